@@ -1,0 +1,34 @@
+# Thin wrappers around the CMake presets; the README's commands.
+.PHONY: bootstrap build test asan-test fuzz-smoke demo tidy format clean
+
+bootstrap:
+	scripts/bootstrap
+
+build: bootstrap
+	cmake --preset dev
+	cmake --build --preset dev
+
+test: build
+	ctest --preset dev
+
+asan-test: bootstrap
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
+fuzz-smoke: bootstrap
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	scripts/fuzz-smoke build/fuzz
+
+demo: build
+	scripts/demo build/dev
+
+tidy: build
+	scripts/tidy build/dev
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,5 @@
+if(CORVANE_SANITIZE)
+  set(_corvane_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${_corvane_san})
+  add_link_options(${_corvane_san})
+endif()

@@ -1,0 +1,66 @@
+#include "dialog/console_dialog_port.h"
+
+#include <chrono>
+#include <ostream>
+#include <thread>
+
+#include "text/string_utils.h"
+
+namespace corvane {
+namespace {
+
+const char* IconWord(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information:
+            return "info";
+        case MessageIcon::Warning:
+            return "warning";
+        case MessageIcon::Error:
+            return "error";
+        case MessageIcon::Question:
+            return "question";
+        case MessageIcon::None:
+            break;
+    }
+    return "message";
+}
+
+std::string OneLine(const std::string& text) { return ReplaceAllIgnoreCase(text, "\r\n", " / "); }
+
+}  // namespace
+
+ConsoleDialogPort::ConsoleDialogPort(std::ostream& out) : out_(out) {}
+
+MessageAnswer ConsoleDialogPort::ShowMessage(const MessageRequest& request) {
+    out_ << IconWord(request.icon) << ": ";
+    if (!request.caption.empty()) {
+        out_ << request.caption << ": ";
+    }
+    out_ << OneLine(request.text) << '\n';
+    if (request.buttons == MessageButtons::Ok) {
+        return MessageAnswer::Ok;
+    }
+    return request.defaultAnswer;
+}
+
+void ConsoleDialogPort::ShowPage(DialogPage /*page*/) {}
+
+void ConsoleDialogPort::SetLabelText(DialogLabel /*label*/, const std::string& text) {
+    if (!text.empty()) {
+        out_ << OneLine(ReplaceAllIgnoreCase(text, "<br>", "\r\n")) << '\n';
+    }
+}
+
+void ConsoleDialogPort::SetButton(DialogButton /*button*/, const ButtonState& /*state*/) {}
+
+void ConsoleDialogPort::SetTitle(const std::string& /*title*/) {}
+
+void ConsoleDialogPort::InvokeSync(const std::function<void()>& fn) { fn(); }
+
+void ConsoleDialogPort::WaitUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace corvane

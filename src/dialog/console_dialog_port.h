@@ -1,0 +1,28 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "dialog/dialog_port.h"
+
+namespace corvane {
+
+// The dialog port of the command-line tools: boxes and label texts go to a stream (the
+// tools pass stderr, so stdout stays clean for JSON), questions take their default answer
+// because the tools run unattended in publishing scripts.
+class ConsoleDialogPort final : public DialogPort {
+public:
+    explicit ConsoleDialogPort(std::ostream& out);
+
+    MessageAnswer ShowMessage(const MessageRequest& request) override;
+    void ShowPage(DialogPage page) override;
+    void SetLabelText(DialogLabel label, const std::string& text) override;
+    void SetButton(DialogButton button, const ButtonState& state) override;
+    void SetTitle(const std::string& title) override;
+    void InvokeSync(const std::function<void()>& fn) override;
+    void WaitUntil(const std::function<bool()>& done) override;
+
+private:
+    std::ostream& out_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,32 @@
+#include "dialog/dialog_port.h"
+
+namespace corvane {
+
+void ShowWarning(DialogPort& port, const std::string& text) {
+    port.ShowMessage({text, "", MessageIcon::Warning, MessageButtons::Ok, MessageAnswer::Ok});
+}
+
+void ShowError(DialogPort& port, const std::string& text, const std::string& caption) {
+    port.ShowMessage({text, caption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
+}
+
+void ShowInformation(DialogPort& port, const std::string& text, const std::string& caption) {
+    port.ShowMessage(
+        {text, caption, MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+}
+
+bool AskYesNo(DialogPort& port, const std::string& text, const std::string& caption,
+              bool defaultNo) {
+    const MessageAnswer answer =
+        port.ShowMessage({text, caption, MessageIcon::Question, MessageButtons::YesNo,
+                          defaultNo ? MessageAnswer::No : MessageAnswer::Yes});
+    return answer == MessageAnswer::Yes;
+}
+
+MessageAnswer AskYesNoCancel(DialogPort& port, const std::string& text,
+                             const std::string& caption) {
+    return port.ShowMessage({text, caption, MessageIcon::Question, MessageButtons::YesNoCancel,
+                             MessageAnswer::Yes});
+}
+
+}  // namespace corvane

@@ -1,0 +1,1 @@
+// Replaced by the platform layer files as they land.

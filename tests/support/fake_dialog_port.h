@@ -1,0 +1,56 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialog/dialog_port.h"
+
+namespace corvane::testing {
+
+// Records everything a flow shows and answers questions from a script given up front.
+// A question with no scripted answer takes the box's default answer.
+class FakeDialogPort final : public DialogPort {
+public:
+    std::vector<MessageRequest> messages;
+    std::vector<DialogPage> pages;
+    std::map<DialogLabel, std::string> labels;
+    std::map<DialogButton, ButtonState> buttons;
+    std::vector<std::string> titles;
+    std::deque<MessageAnswer> scriptedAnswers;
+    int invokeCount = 0;
+    int waitCount = 0;
+
+    MessageAnswer ShowMessage(const MessageRequest& request) override {
+        messages.push_back(request);
+        if (request.buttons == MessageButtons::Ok) {
+            return MessageAnswer::Ok;
+        }
+        if (scriptedAnswers.empty()) {
+            return request.defaultAnswer;
+        }
+        const MessageAnswer answer = scriptedAnswers.front();
+        scriptedAnswers.pop_front();
+        return answer;
+    }
+    void ShowPage(DialogPage page) override { pages.push_back(page); }
+    void SetLabelText(DialogLabel label, const std::string& text) override { labels[label] = text; }
+    void SetButton(DialogButton button, const ButtonState& state) override {
+        buttons[button] = state;
+    }
+    void SetTitle(const std::string& title) override { titles.push_back(title); }
+    void InvokeSync(const std::function<void()>& fn) override {
+        ++invokeCount;
+        fn();
+    }
+    void WaitUntil(const std::function<bool()>& done) override {
+        ++waitCount;
+        while (!done()) {
+            std::this_thread::yield();
+        }
+    }
+};
+
+}  // namespace corvane::testing

@@ -1,0 +1,6 @@
+#include <iostream>
+
+int main() {
+    std::cerr << "corvane-publish: no command given\n";
+    return 2;
+}
