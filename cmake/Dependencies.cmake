@@ -6,9 +6,14 @@ if(NOT WIN32)
   pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 endif()
 
-if(CORVANE_BUILD_TOOLS OR CORVANE_BUILD_TESTS)
+if(NOT WIN32)
   # bookworm's libzip CMake config is broken, so pkg-config it is.
   pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+  pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
+  pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+endif()
+
+if(CORVANE_BUILD_TOOLS)
   find_package(nlohmann_json 3 REQUIRED)
 endif()
 

@@ -3,3 +3,8 @@ if(CORVANE_SANITIZE)
   add_compile_options(${_corvane_san})
   add_link_options(${_corvane_san})
 endif()
+
+if(CORVANE_FUZZ)
+  # Coverage instrumentation for the libraries; the fuzz targets add the fuzzer runtime.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

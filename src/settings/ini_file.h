@@ -16,11 +16,18 @@ namespace corvane {
 // to case; values are trimmed, one enclosing pair of quotes is removed, and at most 2047
 // characters of a value are read. Writing a key changes only that key's line (or adds
 // one) and keeps every other line, comment and the file's encoding as they were.
+// How values are read. The settings files follow the profile functions (quotes removed,
+// 2047 characters at most); the version-info document takes values exactly as written.
+struct IniReadRules {
+    bool removeEnclosingQuotes = true;
+    std::size_t maxValueLength = 2047;  // 0: no limit
+};
+
 class IniFile {
 public:
     // A missing or unreadable file gives an empty document bound to that path.
-    static IniFile Load(const std::filesystem::path& path);
-    static IniFile FromText(std::string_view utf8Text);
+    static IniFile Load(const std::filesystem::path& path, IniReadRules rules = {});
+    static IniFile FromText(std::string_view utf8Text, IniReadRules rules = {});
 
     std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key,
@@ -47,6 +54,7 @@ public:
 private:
     std::filesystem::path path_;
     std::vector<std::string> lines_;
+    IniReadRules rules_;
     std::optional<TextEncoding> encoding_;  // empty: the file did not exist
     std::string lineBreak_ = "\r\n";
 };

@@ -1,0 +1,1 @@
+// Replaced by the core files as they land.

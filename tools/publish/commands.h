@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace corvane::publish {
+
+// Each command takes its arguments (after the command word) and returns the exit code.
+// Usage errors are thrown as UsageError; main turns them into one line and exit 2.
+using CommandFunction = int (*)(const std::vector<std::string>& args);
+
+struct Command {
+    const char* name;
+    const char* usage;
+    CommandFunction run;
+};
+
+const std::vector<Command>& Commands();
+
+}  // namespace corvane::publish
