@@ -17,6 +17,21 @@ if(CORVANE_BUILD_TOOLS)
   find_package(nlohmann_json 3 REQUIRED)
 endif()
 
-if(CORVANE_BUILD_TESTS)
+if(CORVANE_BUILD_TESTS AND WIN32 AND CMAKE_CROSSCOMPILING)
+  # No GoogleTest library exists for MinGW here: build it from Debian's sources.
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(library gtest gtest_main gmock gmock_main)
+    if(NOT TARGET GTest::${library})
+      add_library(GTest::${library} ALIAS ${library})
+    endif()
+  endforeach()
+elseif(CORVANE_BUILD_TESTS)
   find_package(GTest REQUIRED)
+endif()
+
+if(CORVANE_BUILD_TESTS AND NOT WIN32)
+  # Loopback servers of the network tests; pkg-config brings the defines its build used.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()

@@ -5,27 +5,38 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "text/encoding.h"
 
 namespace corvane {
 
-// An INI file read and written the way the Windows profile functions do it, for the
-// settings files and the release descriptor. Section and key names match without regard
-// to case; values are trimmed, one enclosing pair of quotes is removed, and at most 2047
-// characters of a value are read. Writing a key changes only that key's line (or adds
-// one) and keeps every other line, comment and the file's encoding as they were.
-// How values are read. The settings files follow the profile functions (quotes removed,
-// 2047 characters at most); the version-info document takes values exactly as written.
+// How values are read. The settings files follow the Windows profile functions (one
+// enclosing pair of " or ' removed, 2047 characters at most); the version-info document
+// takes values exactly as written, however long.
 struct IniReadRules {
     bool removeEnclosingQuotes = true;
-    std::size_t maxValueLength = 2047;  // 0: no limit
+    std::size_t maxValueLength = 2047;  // in UTF-16 code units, as Windows counts; 0: no limit
 };
 
+// An INI file read and written the way the Windows profile functions do it, for the
+// settings files, the release descriptor and the version-info document.
+//
+// Reading: a leading U+FEFF is dropped; lines end at CR LF, LF or CR and are trimmed of
+// characters U+0000..U+0020; empty lines and lines starting with ";" are skipped; a line
+// "[name]" opens a section; lines before the first section are ignored; other lines split
+// at their first "=" into a trimmed key and value (a line without "=" matches no key).
+// Section and key names match without regard to ASCII case; only the first occurrence of a
+// section is searched and the first occurrence of a key wins.
+//
+// Writing a key changes only that key's line (or adds one at the end of its section, or
+// adds the section at the end) and keeps every other line, comment, line end and the
+// file's encoding as they were.
 class IniFile {
-public:
-    // A missing or unreadable file gives an empty document bound to that path.
+  public:
+    // A missing or unreadable file gives an empty document bound to that path. A file that
+    // exists but cannot be read is never replaced by Save: its contents are unknown to us.
     static IniFile Load(const std::filesystem::path& path, IniReadRules rules = {});
     static IniFile FromText(std::string_view utf8Text, IniReadRules rules = {});
 
@@ -38,7 +49,9 @@ public:
     // An integer that is not 0; a value that is no integer gives the fallback.
     bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
 
-    // Changes the document in memory only; Save writes it.
+    // Changes the document in memory only; Save writes it. Line breaks in the value become
+    // blanks (they would start new lines, keys or sections). A value that would not read
+    // back as itself (blanks at its ends, or enclosed in quotes) is written in quotes.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
     // Writes the whole document back to its path. A file that did not exist is created as
@@ -51,12 +64,27 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::string Text() const;
 
-private:
+  private:
+    enum class LineEnd : std::uint8_t { None, CrLf, Lf, Cr };
+    struct SectionIndex {
+        std::size_t header = 0;  // line of the section's first "[name]"
+        std::size_t end = 0;     // one past its last line: the next header or the end
+        std::unordered_map<std::string, std::size_t> keys;  // lower-case key -> first line
+    };
+
+    void SetText(std::string_view utf8Text);
+    void BuildIndex();
+    const SectionIndex* FindSection(std::string_view section) const;
+    void InsertLine(std::size_t at, std::string line);
+
     std::filesystem::path path_;
     std::vector<std::string> lines_;
+    std::vector<LineEnd> lineEnds_;  // each line's own end, so untouched lines stay byte-exact
     IniReadRules rules_;
-    std::optional<TextEncoding> encoding_;  // empty: the file did not exist
-    std::string lineBreak_ = "\r\n";
+    std::optional<TextEncoding> encoding_;  // empty: nothing to keep (no file, or an empty one)
+    LineEnd lineBreak_ = LineEnd::CrLf;     // for lines we add: the file's first line end
+    std::string loadError_;  // the file exists but could not be read: Save must not replace it
+    std::unordered_map<std::string, SectionIndex> sections_;  // lower-case name -> first one
 };
 
 // Read-modify-write of one key, like WritePrivateProfileString: takes effect at once.

@@ -15,8 +15,8 @@ TEST(Encoding, DecodesEveryKindOfFile) {
         {"\xEF\xBB\xBF[a]", "[a]", TextEncoding::Utf8Bom},
         {std::string("\xFF\xFE[\0a\0]\0", 8), "[a]", TextEncoding::Utf16LeBom},
         {std::string("[\0a\0]\0", 6), "[a]", TextEncoding::Utf16Le},
-        {"\xD0\x9F\xD1\x80", "\xD0\x9F\xD1\x80", TextEncoding::Utf8},      // "Пр" in UTF-8
-        {"\xCF\xF0", "\xD0\x9F\xD1\x80", TextEncoding::Cp1251},            // "Пр" in 1251
+        {"\xD0\x9F\xD1\x80", "\xD0\x9F\xD1\x80", TextEncoding::Utf8},  // "Пр" in UTF-8
+        {"\xCF\xF0", "\xD0\x9F\xD1\x80", TextEncoding::Cp1251},        // "Пр" in 1251
         {"", "", TextEncoding::Utf8},
     };
     for (const auto& c : cases) {
@@ -34,7 +34,7 @@ TEST(Encoding, Utf16KeepsCharactersOutsideTheBasicPlane) {
 }
 
 TEST(Encoding, MalformedInputBecomesReplacementCharacter) {
-    EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // lone surrogate
+    EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");                          // lone surrogate
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("\xC0\x80")), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong
     EXPECT_EQ(Utf16LeBytesToUtf8(std::string("a\0b", 3)), "a");  // odd byte ignored
 }

@@ -1,0 +1,36 @@
+#include "install/run_and_wait.h"
+
+#include <chrono>
+
+#include "dialog/dialog_port.h"
+#include "platform/child_process.h"
+
+namespace corvane {
+
+bool RunAndWait(DialogPort& port, const std::filesystem::path& exePath,
+                const std::string& parameters, const std::filesystem::path& workDir,
+                std::int32_t& exitCode) {
+    ChildProcessRequest request;
+    request.exePath = exePath;
+    request.parameters = parameters;
+    request.workDir = workDir.empty() ? exePath.parent_path() : workDir;
+    if (request.workDir.empty()) {
+        request.workDir = ".";
+    }
+    std::uint32_t error = 0;
+    const auto child = StartChildProcess(request, error);
+    if (!child) {
+        exitCode = static_cast<std::int32_t>(error);
+        return false;
+    }
+    port.WaitUntil([&child] { return child->WaitFor(std::chrono::milliseconds(10)); });
+    const ChildProcessResult result = child->Result();
+    if (!result.started) {
+        exitCode = static_cast<std::int32_t>(result.errorCode);
+        return false;
+    }
+    exitCode = result.exitCode;
+    return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// The text fields of a multipart/form-data body, in the order they were added.
+class HttpMultipartForm {
+  public:
+    struct Field {
+        std::string name;
+        std::string value;    // the bytes sent, already in the field's character set
+        std::string charset;  // empty: no charset parameter is sent
+    };
+
+    // The value is UTF-8. A Windows-1251 charset gets the value in that code page when every
+    // character has a place there; any other charset is sent as UTF-8 with the name given.
+    void AddFormField(const std::string& name, const std::string& value,
+                      const std::string& charset);
+    void Clear() { fields_.clear(); }
+    const std::vector<Field>& Fields() const { return fields_; }
+
+  private:
+    std::vector<Field> fields_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,214 @@
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "platform/posix/private_folder.h"
+#include "platform/protected_data.h"
+#include "platform/special_folders.h"
+#include "text/base64.h"
+#include "text/path_text.h"
+
+namespace corvane {
+namespace {
+
+using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
+
+// Wipes the key from memory however the function holding it ends.
+class KeyHolder {
+  public:
+    KeyHolder() = default;
+    KeyHolder(const KeyHolder&) = delete;
+    KeyHolder& operator=(const KeyHolder&) = delete;
+    ~KeyHolder() { sodium_memzero(key.data(), key.size()); }
+    Key key{};
+};
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    int Close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+  private:
+    int fd_;
+};
+
+std::filesystem::path KeyFilePath() {
+    return LocalAppDataDir() / "Corvane" / "protected-data.key";
+}
+
+std::string Failure(const std::filesystem::path& file, int error) {
+    return "Cannot use the key file \"" + PathToUtf8(file) +
+           "\": " + std::generic_category().message(error);
+}
+
+enum class ReadResult { Ok, Missing, Short, Failed };
+
+ReadResult ReadKey(const std::filesystem::path& file, Key& key, std::string& errorText) {
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0) {
+        const int error = errno;
+        errorText = Failure(file, error);
+        return error == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    // One byte more than a key, so that a longer (foreign or damaged) file shows.
+    std::array<unsigned char, crypto_secretbox_KEYBYTES + 1> buffer{};
+    std::size_t total = 0;
+    while (total < buffer.size()) {
+        const ssize_t n = ::read(fd.get(), buffer.data() + total, buffer.size() - total);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            errorText = Failure(file, errno);
+            sodium_memzero(buffer.data(), buffer.size());
+            return ReadResult::Failed;
+        }
+        if (n == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(n);
+    }
+    const bool exact = total == key.size();
+    if (exact) {
+        std::copy_n(buffer.begin(), key.size(), key.begin());
+    }
+    sodium_memzero(buffer.data(), buffer.size());
+    if (total > key.size()) {
+        errorText = "The key file \"" + PathToUtf8(file) + "\" is damaged.";
+        return ReadResult::Failed;
+    }
+    if (!exact) {
+        errorText = "The key file \"" + PathToUtf8(file) + "\" is incomplete.";
+        return ReadResult::Short;
+    }
+    return ReadResult::Ok;
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The key is made once per user and then only read: replacing it would make every
+// password stored with it unreadable.
+bool LoadOrCreateKey(Key& key, std::string& errorText) {
+    const std::filesystem::path file = KeyFilePath();
+    if (!CreatePrivateFolders(file.parent_path(), errorText)) {
+        return false;
+    }
+    // O_EXCL makes creation and the test for an existing key one step, so two runs
+    // starting at once never both write a key.
+    FileDescriptor fd(
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() >= 0) {
+        randombytes_buf(key.data(), key.size());
+        // The umask may only narrow the mode; the key must be exactly owner-only.
+        if (::fchmod(fd.get(), 0600) != 0 || !WriteAll(fd.get(), key.data(), key.size()) ||
+            ::fsync(fd.get()) != 0 || fd.Close() != 0) {
+            errorText = Failure(file, errno);
+            ::unlink(file.c_str());
+            return false;
+        }
+        return true;
+    }
+    if (errno != EEXIST) {
+        errorText = Failure(file, errno);
+        return false;
+    }
+    // Another run may have created the file a moment ago and still be writing the key.
+    for (int attempt = 0;; ++attempt) {
+        const ReadResult result = ReadKey(file, key, errorText);
+        if (result != ReadResult::Short || attempt == 50) {
+            return result == ReadResult::Ok;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> ProtectSecret(std::string_view clear, std::string& errorText) {
+    if (sodium_init() < 0) {
+        errorText = "The cryptography library cannot be initialised.";
+        return std::nullopt;
+    }
+    KeyHolder holder;
+    try {
+        if (!LoadOrCreateKey(holder.key, errorText)) {
+            return std::nullopt;
+        }
+    } catch (const std::exception& error) {
+        errorText = error.what();
+        return std::nullopt;
+    }
+    std::string sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + clear.size(),
+                       '\0');
+    auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(clear.data()), clear.size(), nonce,
+                          holder.key.data());
+    return std::string(kProtectedMarker) + Base64Encode(sealed);
+}
+
+std::optional<std::string> UnprotectSecret(std::string_view stored) {
+    if (!IsProtectedForm(stored) || sodium_init() < 0) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> sealed = Base64Decode(stored.substr(kProtectedMarker.size()));
+    if (!sealed || sealed->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
+        return std::nullopt;
+    }
+    KeyHolder holder;
+    std::string ignored;
+    try {
+        // Reading never makes a key: a value sealed with a key we do not have stays sealed.
+        if (ReadKey(KeyFilePath(), holder.key, ignored) != ReadResult::Ok) {
+            return std::nullopt;
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const auto* nonce = reinterpret_cast<const unsigned char*>(sealed->data());
+    const std::size_t boxSize = sealed->size() - crypto_secretbox_NONCEBYTES;
+    std::string clear(boxSize - crypto_secretbox_MACBYTES, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(clear.data()),
+                                   nonce + crypto_secretbox_NONCEBYTES, boxSize, nonce,
+                                   holder.key.data()) != 0) {
+        return std::nullopt;
+    }
+    return clear;
+}
+
+}  // namespace corvane

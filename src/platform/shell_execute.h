@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace corvane {
+
+// A window handle as the command line and the platform know it: an HWND on Windows, an
+// X11 window id elsewhere; 0 is no window.
+using NativeWindow = std::uint64_t;
+
+// Show states of the shell call; every caller of the program asks for a normal window.
+inline constexpr int kShowNormal = 1;
+
+struct ShellExecuteRequest {
+    std::string operation;   // a shell verb such as "open"; empty is the default action
+    std::string fileName;    // a file, a program or an address
+    std::string parameters;  // Windows command-line text; may be empty
+    std::filesystem::path directory;
+    int showCommand = kShowNormal;
+    NativeWindow owner = 0;
+};
+
+// The shell's result code: above 32 is success; 32 and below are the shell's error codes
+// (2 file not found, 3 path not found, 5 access denied, 31 no association, ...).
+int ShellExecuteFile(const ShellExecuteRequest& request);
+
+}  // namespace corvane

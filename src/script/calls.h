@@ -1,0 +1,31 @@
+#pragma once
+
+#include "script/program.h"
+
+namespace corvane::script {
+
+// A call of a routine or method; arguments for var parameters are pointers (PointerTo).
+struct CallExpr final : Expr {
+    RoutineInfo* routine = nullptr;
+    Expr* self = nullptr;       // the object of a method call
+    bool construct = false;     // TFoo.Create: a new object of `cls`
+    const ClassInfo* cls = nullptr;
+    bool virtualCall = false;
+    int staticUp = 0;
+    std::vector<Expr*> args;
+    std::vector<bool> argByRef;      // var/out arguments
+    std::vector<bool> argAddressable;
+    std::vector<const Type*> argTypes;  // host routines see the argument types
+    std::vector<int> widths, decimals;  // Write-style routines
+    std::vector<Expr*> widthExprs, decimalExprs;
+    Value Eval(Ctx& c, Frame& f) override;
+};
+
+// Runs a routine whose arguments are already evaluated (property accessors, Free).
+Value InvokeDirect(Ctx& c, RoutineInfo* r, const Value& self, std::vector<Value>& args);
+
+// The host side of any call: converts host failures into script exceptions.
+Value CallHost(Ctx& c, RoutineInfo* r, Value* self, Value* args, const Type* const* types,
+               const PMode* modes, std::size_t n, const int* widths, const int* decimals);
+
+}  // namespace corvane::script

@@ -1,0 +1,76 @@
+#include "script/console.h"
+
+#include <cmath>
+
+#include "script/number_text.h"
+#include "script/utf16.h"
+
+namespace corvane::script {
+
+std::string FormatWriteArgument(const HostCall& call, std::size_t index) {
+    const Type* t = call.ArgType(index);
+    const int width = call.Width(index);
+    const int decimals = call.Decimals(index);
+    const Value& v = call.Arg(index);
+    std::string text;
+    switch (t->kind) {
+        case TypeKind::Int:
+            text = std::to_string(v.i);
+            break;
+        case TypeKind::Bool:
+            text = v.i != 0 ? "TRUE" : "FALSE";
+            break;
+        case TypeKind::Char:
+            text = Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(v.i)));
+            break;
+        case TypeKind::Enum:
+            text = v.i >= 0 && static_cast<std::size_t>(v.i) < t->enumNames.size()
+                       ? t->enumNames[static_cast<std::size_t>(v.i)]
+                       : std::to_string(v.i);
+            break;
+        case TypeKind::Real:
+            if (decimals >= 0) {
+                text = FixedText(v.d, decimals);
+            } else {
+                // Free Pascal: " d.ddd...E+ddd" filling the width, 24 characters by default.
+                const int total = width > 0 ? width : 24;
+                const int digits = std::max(total - 8, 1);
+                text = ScientificText(v.d, digits, 3);
+                if (v.d >= 0 || std::isnan(v.d)) {
+                    text.insert(0, " ");
+                }
+            }
+            break;
+        default:
+            text = Utf16ToUtf8(StrOf(v));
+            break;
+    }
+    if (width > 0) {
+        // Widths count characters, not bytes.
+        const std::size_t length = Utf8ToUtf16(text).size();
+        if (length < static_cast<std::size_t>(width)) {
+            text.insert(0, static_cast<std::size_t>(width) - length, ' ');
+        }
+    }
+    return text;
+}
+
+bool RegisterConsole(ScriptEngine& engine, std::function<void(const std::string&)> sink,
+                     std::string* error) {
+    auto write = [sink](bool newline) {
+        return [sink, newline](HostCall& call) {
+            std::string out;
+            for (std::size_t k = 0; k < call.Count(); ++k) {
+                out += FormatWriteArgument(call, k);
+            }
+            if (newline) {
+                out.push_back('\n');
+            }
+            sink(out);
+        };
+    };
+    return engine.RegisterFormattedRoutine("Write", write(false), error) &&
+           engine.RegisterFormattedRoutine("WriteLn", write(true), error);
+}
+
+}  // namespace corvane::script

@@ -1,0 +1,70 @@
+#include "script/host_call.h"
+
+#include "script/nodes.h"
+#include "script/utf16.h"
+
+namespace corvane::script {
+
+const Value& HostCall::Arg(std::size_t i) const {
+    if (modes_[i] == PMode::Var || modes_[i] == PMode::Out) {
+        return *PointerIn(args_[i]);
+    }
+    return args_[i];
+}
+
+double HostCall::Real(std::size_t i) const {
+    const Type* t = types_[i];
+    if (t != nullptr && t->kind != TypeKind::Real) {
+        return static_cast<double>(Arg(i).i);
+    }
+    return Arg(i).d;
+}
+
+std::u16string HostCall::UStr(std::size_t i) const {
+    const Type* t = types_[i];
+    if (t != nullptr && t->kind == TypeKind::Char) {
+        return std::u16string(1, static_cast<char16_t>(Arg(i).i));
+    }
+    return StrOf(Arg(i));
+}
+
+std::string HostCall::Str(std::size_t i) const { return Utf16ToUtf8(UStr(i)); }
+
+std::shared_ptr<void> HostCall::ObjectData(std::size_t i) const {
+    const Value& v = Arg(i);
+    if (!v.h) {
+        return nullptr;
+    }
+    return ObjOf(v)->host;
+}
+
+void HostCall::SetArg(std::size_t i, Value v) {
+    if (modes_[i] == PMode::Var || modes_[i] == PMode::Out) {
+        *PointerIn(args_[i]) = std::move(v);
+    } else {
+        args_[i] = std::move(v);
+    }
+}
+
+std::shared_ptr<void> HostCall::SelfData() const {
+    if (self_ == nullptr || !self_->h) {
+        return nullptr;
+    }
+    return ObjOf(*self_)->host;
+}
+
+void HostCall::SetSelfData(std::shared_ptr<void> data) {
+    if (self_ != nullptr && self_->h) {
+        ObjOf(*self_)->host = std::move(data);
+    }
+}
+
+void HostCall::Return(Value v) {
+    if (result_ != nullptr) {
+        *result_ = std::move(v);
+    }
+}
+
+void HostCall::ReturnStr(const std::string& utf8) { Return(MakeStr(Utf8ToUtf16(utf8))); }
+
+}  // namespace corvane::script

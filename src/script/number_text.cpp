@@ -1,0 +1,383 @@
+#include "script/number_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "script/utf16.h"
+
+namespace corvane::script {
+
+namespace {
+
+std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::string Printf(const char* format, int precision, double value) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, precision, value);
+    return buffer;
+}
+
+}  // namespace
+
+std::u16string FloatToText(double value) {
+    if (std::isnan(value)) {
+        return u"NAN";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? u"INF" : u"-INF";
+    }
+    if (value == 0) {
+        return u"0";
+    }
+    // 15 significant digits, then drop trailing zeros.
+    const std::string sci = Printf("%.*e", 14, value);
+    const std::size_t e = sci.find('e');
+    std::string mantissa = sci.substr(0, e);
+    const int exponent = std::atoi(sci.c_str() + e + 1);
+    const bool negative = mantissa[0] == '-';
+    if (negative) {
+        mantissa.erase(0, 1);
+    }
+    std::string digits;
+    for (char ch : mantissa) {
+        if (ch != '.') {
+            digits.push_back(ch);
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+    std::string out;
+    if (exponent >= 15 || exponent < -5) {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1) {
+            out += "." + digits.substr(1);
+        }
+        out += "E" + std::to_string(exponent);
+    } else if (exponent < 0) {
+        out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= intDigits) {
+            out = digits + std::string(intDigits - digits.size(), '0');
+        } else {
+            out = digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+        }
+    }
+    return Ascii((negative ? "-" : "") + out);
+}
+
+std::string FixedText(double value, int decimals) {
+    if (decimals < 0) {
+        decimals = 0;
+    }
+    if (decimals > 30) {
+        decimals = 30;
+    }
+    if (std::isnan(value)) {
+        return "Nan";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "+Inf" : "-Inf";
+    }
+    std::string s = Printf("%.*f", decimals, value);
+    if (s == "-0" || (s.rfind("-0.", 0) == 0 && s.find_first_not_of("-0.") == std::string::npos)) {
+        s.erase(0, 1);
+    }
+    return s;
+}
+
+std::string ScientificText(double value, int decimals, int exponentDigits) {
+    if (decimals < 0) {
+        decimals = 0;
+    }
+    if (decimals > 30) {
+        decimals = 30;
+    }
+    if (std::isnan(value)) {
+        return "Nan";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "+Inf" : "-Inf";
+    }
+    std::string s = Printf("%.*E", decimals, value);
+    const std::size_t e = s.find('E');
+    const int exponent = std::atoi(s.c_str() + e + 1);
+    std::string digits = std::to_string(std::abs(exponent));
+    while (static_cast<int>(digits.size()) < exponentDigits) {
+        digits.insert(0, "0");
+    }
+    return s.substr(0, e) + "E" + (exponent < 0 ? "-" : "+") + digits;
+}
+
+bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u16string* out,
+                    std::string* error) {
+    const std::size_t count = args != nullptr ? args->items.size() / 2 : 0;
+    std::size_t next = 0;
+    std::u16string result;
+    auto invalid = [&]() {
+        *error = "Format '" + Utf16ToUtf8(format) + "' invalid or incompatible with argument";
+        return false;
+    };
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char16_t ch = format[i];
+        if (ch != '%') {
+            result.push_back(ch);
+            continue;
+        }
+        ++i;
+        if (i >= format.size()) {
+            return invalid();
+        }
+        if (format[i] == '%') {
+            result.push_back('%');
+            continue;
+        }
+        bool left = false;
+        int width = -1;
+        int precision = -1;
+        // optional index "n:"
+        std::size_t j = i;
+        int number = 0;
+        bool haveNumber = false;
+        while (j < format.size() && format[j] >= '0' && format[j] <= '9') {
+            number = number * 10 + (format[j] - '0');
+            haveNumber = true;
+            if (number > 1000000) {
+                return invalid();
+            }
+            ++j;
+        }
+        if (haveNumber && j < format.size() && format[j] == ':') {
+            next = static_cast<std::size_t>(number);
+            i = j + 1;
+        }
+        if (i < format.size() && format[i] == '-') {
+            left = true;
+            ++i;
+        }
+        auto readNumber = [&](int* into) {
+            if (i < format.size() && format[i] == '*') {
+                if (next >= count || args->items[next * 2].i != 0) {
+                    return false;
+                }
+                *into = static_cast<int>(args->items[next * 2 + 1].i);
+                ++next;
+                ++i;
+                return true;
+            }
+            int n = 0;
+            bool any = false;
+            while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
+                n = n * 10 + (format[i] - '0');
+                if (n > 1000000) {
+                    return false;
+                }
+                any = true;
+                ++i;
+            }
+            if (any) {
+                *into = n;
+            }
+            return true;
+        };
+        if (!readNumber(&width)) {
+            return invalid();
+        }
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            precision = 0;
+            if (!readNumber(&precision)) {
+                return invalid();
+            }
+        }
+        if (i >= format.size() || next >= count) {
+            return invalid();
+        }
+        const char16_t conv = static_cast<char16_t>(format[i] | 0x20);
+        const int tag = static_cast<int>(args->items[next * 2].i);
+        const Value& v = args->items[next * 2 + 1];
+        ++next;
+        std::string text;
+        std::u16string utext;
+        bool unicode = false;
+        switch (conv) {
+            case 'd':
+            case 'u':
+                if (tag != 0) {
+                    return invalid();
+                }
+                text = std::to_string(v.i < 0 ? -static_cast<std::uint64_t>(v.i)
+                                              : static_cast<std::uint64_t>(v.i));
+                if (precision >= 0 && static_cast<int>(text.size()) < precision) {
+                    text.insert(0, static_cast<std::size_t>(precision) - text.size(), '0');
+                }
+                if (v.i < 0) {
+                    text.insert(0, "-");
+                }
+                break;
+            case 'x': {
+                if (tag != 0) {
+                    return invalid();
+                }
+                char buffer[32];
+                std::snprintf(buffer, sizeof buffer, "%llX",
+                              static_cast<unsigned long long>(
+                                  v.i < 0 && v.i >= INT32_MIN ? static_cast<std::uint32_t>(v.i)
+                                                              : static_cast<std::uint64_t>(v.i)));
+                text = buffer;
+                if (precision >= 0 && static_cast<int>(text.size()) < precision) {
+                    text.insert(0, static_cast<std::size_t>(precision) - text.size(), '0');
+                }
+                break;
+            }
+            case 'f':
+            case 'n':
+            case 'e':
+            case 'g':
+            case 'm': {
+                double d;
+                if (tag == 1) {
+                    d = v.d;
+                } else {
+                    return invalid();
+                }
+                if (conv == 'f' || conv == 'm') {
+                    text = FixedText(d, precision < 0 ? 2 : precision);
+                } else if (conv == 'n') {
+                    std::string fixed = FixedText(d, precision < 0 ? 2 : precision);
+                    const std::size_t dot = fixed.find('.');
+                    std::size_t end = dot == std::string::npos ? fixed.size() : dot;
+                    const std::size_t start = fixed[0] == '-' ? 1 : 0;
+                    for (std::size_t k = end; k > start + 3; k -= 3) {
+                        fixed.insert(k - 3, ",");
+                    }
+                    text = fixed;
+                } else if (conv == 'e') {
+                    text = ScientificText(d, (precision < 0 ? 15 : std::max(precision, 1)) - 1, 3);
+                } else {
+                    text = Utf16ToUtf8(FloatToText(d));
+                    if (precision >= 0 && precision < 15) {
+                        char buffer[64];
+                        std::snprintf(buffer, sizeof buffer, "%.*G", std::max(precision, 1), d);
+                        text = buffer;
+                    }
+                }
+                break;
+            }
+            case 's':
+                if (tag == 2) {
+                    utext = StrOf(v);
+                } else if (tag == 3) {
+                    utext = std::u16string(1, static_cast<char16_t>(v.i));
+                } else {
+                    return invalid();
+                }
+                if (precision >= 0 && utext.size() > static_cast<std::size_t>(precision)) {
+                    utext.resize(static_cast<std::size_t>(precision));
+                }
+                unicode = true;
+                break;
+            default:
+                return invalid();
+        }
+        if (!unicode) {
+            utext = Ascii(text);
+        }
+        if (width > 0 && utext.size() < static_cast<std::size_t>(width)) {
+            const std::u16string pad(static_cast<std::size_t>(width) - utext.size(), u' ');
+            utext = left ? utext + pad : pad + utext;
+        }
+        result += utext;
+    }
+    *out = std::move(result);
+    return true;
+}
+
+bool ParseInteger(const std::u16string& text, std::int64_t* out, bool allow64) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] <= ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= text.size()) {
+        return false;
+    }
+    std::uint64_t value = 0;
+    const std::uint64_t limit = allow64 ? (negative ? std::uint64_t{1} << 63 : INT64_MAX)
+                                        : (negative ? std::uint64_t{1} << 31 : INT32_MAX);
+    const std::uint64_t hexLimit = allow64 ? UINT64_MAX : UINT32_MAX;
+    for (; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        int digit;
+        if (ch >= '0' && ch <= '9') {
+            digit = ch - '0';
+        } else if (base == 16 && ch >= 'a' && ch <= 'f') {
+            digit = ch - 'a' + 10;
+        } else if (base == 16 && ch >= 'A' && ch <= 'F') {
+            digit = ch - 'A' + 10;
+        } else {
+            return false;
+        }
+        if (value > (UINT64_MAX - static_cast<unsigned>(digit)) / static_cast<unsigned>(base)) {
+            return false;
+        }
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+        if (value > (base == 16 ? hexLimit : limit)) {
+            return false;
+        }
+    }
+    std::int64_t result;
+    if (base == 16 && !allow64) {
+        result = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    } else {
+        result = static_cast<std::int64_t>(value);
+    }
+    *out = negative ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(result)) : result;
+    return true;
+}
+
+bool ParseFloat(const std::u16string& text, double* out) {
+    std::string s;
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && text[b] <= ' ') {
+        ++b;
+    }
+    while (e > b && text[e - 1] <= ' ') {
+        --e;
+    }
+    for (std::size_t i = b; i < e; ++i) {
+        const char16_t ch = text[i];
+        if (!((ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '+' || ch == 'e' ||
+              ch == 'E')) {
+            return false;
+        }
+        s.push_back(static_cast<char>(ch));
+    }
+    if (s.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end == nullptr || *end != '\0') {
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+}  // namespace corvane::script

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "script/value.h"
+
+namespace corvane::script {
+
+// Delphi's FloatToStr: 15 significant digits, fixed notation unless the exponent is large.
+std::u16string FloatToText(double value);
+// Fixed notation with `decimals` digits after the point.
+std::string FixedText(double value, int decimals);
+// "d.ddddE+ddd" with `decimals` digits after the point, as Write and Format's %e print.
+std::string ScientificText(double value, int decimals, int exponentDigits);
+// Format with an array-of-const argument list (tag, value pairs). Returns false with an
+// error text when the format does not fit the arguments.
+bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u16string* out,
+                    std::string* error);
+bool ParseInteger(const std::u16string& text, std::int64_t* out, bool allow64);
+bool ParseFloat(const std::u16string& text, double* out);
+
+}  // namespace corvane::script

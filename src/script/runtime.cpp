@@ -1,0 +1,151 @@
+#include "script/runtime.h"
+
+#include "script/utf16.h"
+
+namespace corvane::script {
+
+ClassInfo* Runtime::ExceptionClass(const std::string& name) {
+    const auto it = exceptionClasses.find(UpperAscii(name));
+    if (it != exceptionClasses.end()) {
+        return it->second;
+    }
+    if (classForName) {
+        if (ClassInfo* cls = classForName(name)) {
+            return cls;
+        }
+    }
+    return exceptionBase;
+}
+
+Value NewObject(const ClassInfo* cls) {
+    auto object = std::make_shared<ObjectData>();
+    object->cls = cls;
+    object->fields.reserve(cls->fields.size());
+    for (const FieldInfo& field : cls->fields) {
+        object->fields.push_back(DefaultValue(field.type));
+    }
+    Value v;
+    v.h = std::move(object);
+    return v;
+}
+
+Value DefaultValue(const Type* type) {
+    Value v;
+    if (type == nullptr) {
+        return v;
+    }
+    if (type->kind == TypeKind::Record) {
+        auto data = std::make_shared<ArrayData>();
+        data->items.reserve(type->fields.size());
+        for (const FieldInfo& field : type->fields) {
+            data->items.push_back(DefaultValue(field.type));
+        }
+        v.h = std::move(data);
+    } else if (type->kind == TypeKind::StaticArray) {
+        auto data = std::make_shared<ArrayData>();
+        data->items.resize(static_cast<std::size_t>(type->count));
+        if (type->base->IsValueAggregate()) {
+            for (Value& item : data->items) {
+                item = DefaultValue(type->base);
+            }
+        }
+        v.h = std::move(data);
+    } else if (type->kind == TypeKind::Int || type->kind == TypeKind::Char ||
+               type->kind == TypeKind::Enum) {
+        // A subrange that excludes 0 starts at its lowest value.
+        if (type->lo > 0) {
+            v.i = type->lo;
+        }
+    }
+    return v;
+}
+
+Value CopyValue(const Type* type, const Value& v) {
+    if (type == nullptr || !type->IsValueAggregate() || !v.h) {
+        return v;
+    }
+    const ArrayData* from = ArrOf(v);
+    auto data = std::make_shared<ArrayData>();
+    data->items.reserve(from->items.size());
+    for (std::size_t k = 0; k < from->items.size(); ++k) {
+        const Type* itemType =
+            type->kind == TypeKind::Record ? type->fields[k].type : type->base;
+        data->items.push_back(CopyValue(itemType, from->items[k]));
+    }
+    Value r;
+    r.h = std::move(data);
+    return r;
+}
+
+std::int64_t WrapOrdinal(const Type* type, std::int64_t v) {
+    switch (type->bits) {
+        case 8:
+            return type->isUnsigned ? static_cast<std::int64_t>(static_cast<std::uint8_t>(v))
+                                    : static_cast<std::int64_t>(static_cast<std::int8_t>(v));
+        case 16:
+            return type->isUnsigned ? static_cast<std::int64_t>(static_cast<std::uint16_t>(v))
+                                    : static_cast<std::int64_t>(static_cast<std::int16_t>(v));
+        case 32:
+            return type->isUnsigned ? static_cast<std::int64_t>(static_cast<std::uint32_t>(v))
+                                    : static_cast<std::int64_t>(static_cast<std::int32_t>(v));
+        default:
+            return v;
+    }
+}
+
+Value MakeException(Ctx& c, const std::string& className, const std::u16string& message) {
+    ClassInfo* cls = c.rt->ExceptionClass(className);
+    Value object = NewObject(cls);
+    ObjOf(object)->fields[0] = MakeStr(message);
+    return object;
+}
+
+std::u16string ExceptionMessage(const Value& object) {
+    if (!object.h) {
+        return u"";
+    }
+    const ObjectData* data = ObjOf(object);
+    if (data->fields.empty()) {
+        return u"";
+    }
+    return StrOf(data->fields[0]);
+}
+
+void Throw(Ctx& c, Value object) {
+    if (c.rt->onException && object.h) {
+        c.rt->onException(ObjOf(object)->cls->name, Utf16ToUtf8(ExceptionMessage(object)));
+    }
+    throw ScriptThrow{std::move(object), c.line};
+}
+
+void RaiseError(Ctx& c, const std::string& className, const std::string& message) {
+    Throw(c, MakeException(c, className, Utf8ToUtf16(message)));
+}
+
+void CheckStringLength(Ctx& c, std::size_t length) {
+    if (length > c.maxStringLength) {
+        RaiseError(c, "EOutOfMemory", "String too long");
+    }
+}
+
+void CheckArrayLength(Ctx& c, std::int64_t length) {
+    if (length < 0) {
+        RaiseError(c, "ERangeError", "Range check error");
+    }
+    if (static_cast<std::uint64_t>(length) > c.maxArrayLength) {
+        RaiseError(c, "EOutOfMemory", "Array too long");
+    }
+}
+
+ObjectData* LiveObject(Ctx& c, const Value& v) {
+    if (!v.h) {
+        RaiseError(c, "EAccessViolation", "Access violation: object is nil");
+    }
+    ObjectData* object = ObjOf(v);
+    if (object->freed) {
+        RaiseError(c, "EAccessViolation", "Access violation: object was freed");
+    }
+    return object;
+}
+
+}  // namespace corvane::script

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "script/program.h"
+
+namespace corvane::script {
+
+// What the running code needs from the compiled program: the exception classes it raises
+// by itself and the host's handler that sees every exception.
+class Runtime {
+public:
+    std::map<std::string, ClassInfo*> exceptionClasses;  // upper-cased name
+    ClassInfo* exceptionBase = nullptr;
+    std::function<ClassInfo*(const std::string&)> classForName;  // host-raised class names
+    std::function<void(const std::string& className, const std::string& message)> onException;
+
+    ClassInfo* ExceptionClass(const std::string& name);
+};
+
+inline void CheckCancel(Ctx& c) {
+    if (c.cancel != nullptr && c.cancel->load(std::memory_order_relaxed)) {
+        throw ScriptAbort{c.line};
+    }
+}
+
+Value NewObject(const ClassInfo* cls);
+Value DefaultValue(const Type* type);
+Value CopyValue(const Type* type, const Value& v);
+std::int64_t WrapOrdinal(const Type* type, std::int64_t v);
+
+Value MakeException(Ctx& c, const std::string& className, const std::u16string& message);
+std::u16string ExceptionMessage(const Value& object);
+// Raises a script exception of a class the engine knows by name.
+[[noreturn]] void RaiseError(Ctx& c, const std::string& className, const std::string& message);
+[[noreturn]] void Throw(Ctx& c, Value object);
+void CheckStringLength(Ctx& c, std::size_t length);
+void CheckArrayLength(Ctx& c, std::int64_t length);
+
+// Object access that fails like Delphi's access violation, but safely.
+ObjectData* LiveObject(Ctx& c, const Value& v);
+
+}  // namespace corvane::script

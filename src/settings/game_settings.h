@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "dialog/dialog_port.h"
+
+namespace corvane {
+
+// The per-game values of "Settings.ini": whether the installer should stay quiet about an
+// update ("SkipWindow" 1, "UpdateVersion" the update's version) and the raw ignored-version
+// list. Each write takes effect at once; a failed write is shown as an error box naming the
+// file, and the result is false.
+
+// 0 when the file or value is missing or no integer.
+std::int32_t ReadSkipWindow(const std::filesystem::path& gameSettingsFile);
+std::int32_t ReadUpdateVersion(const std::filesystem::path& gameSettingsFile);
+
+bool WriteSkipWindow(const std::filesystem::path& gameSettingsFile, std::int32_t value,
+                     DialogPort& port);
+bool WriteUpdateVersion(const std::filesystem::path& gameSettingsFile, std::int32_t value,
+                        DialogPort& port);
+
+// "IgnoredVersion" as it stands in the file (empty when missing); the list rule that splits
+// it belongs to the ignored-version list.
+std::string ReadIgnoredVersionValue(const std::filesystem::path& gameSettingsFile);
+bool WriteIgnoredVersionValue(const std::filesystem::path& gameSettingsFile, std::string_view value,
+                              DialogPort& port);
+
+}  // namespace corvane

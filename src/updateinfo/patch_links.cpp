@@ -1,0 +1,34 @@
+#include "updateinfo/patch_links.h"
+
+#include "text/delimited_list.h"
+
+namespace corvane {
+
+std::string ExtractField(char separator, std::string_view text, int n) {
+    std::string terminated(text);
+    if (terminated.empty() || terminated.back() != separator) {
+        terminated += separator;
+    }
+    std::string_view rest = terminated;
+    std::string_view field;
+    for (int i = 0; i < n; ++i) {
+        const auto pos = rest.find(separator);
+        if (pos == std::string_view::npos) {
+            // Past the last field: every further field is empty as well.
+            return {};
+        }
+        field = rest.substr(0, pos);
+        rest.remove_prefix(pos + 1);
+    }
+    return std::string(field);
+}
+
+TPatchLinks ParsePatchLinks(std::string_view text) {
+    TPatchLinks links;
+    for (const std::string& item : SplitDelimitedList(text, '|')) {
+        links.push_back(MakeLink(ExtractField(';', item, 1), ExtractField(';', item, 2)));
+    }
+    return links;
+}
+
+}  // namespace corvane

@@ -1,0 +1,36 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "settings/ini_file.h"
+
+// Reads the input as an INI text under both rule sets, then writes a key and checks that the
+// document still reads it back as written and keeps its other values.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    // The first line, when there is one, is the value to write; the rest is the document.
+    const std::size_t split = input.find('\n');
+    const std::string_view value =
+        split == std::string_view::npos ? std::string_view() : input.substr(0, split);
+    const std::string_view text = split == std::string_view::npos ? input : input.substr(split + 1);
+
+    const corvane::IniFile document = corvane::IniFile::FromText(text, {false, 0});
+    (void)document.ReadString("Game", "Version");
+    (void)document.ReadInteger("game", "PatchSize", 0);
+
+    corvane::IniFile ini = corvane::IniFile::FromText(text);
+    const std::optional<std::string> other = ini.ReadString("Other", "Key");
+    (void)ini.ReadBool("settings", "useproxy", false);
+
+    ini.WriteString("Settings", "Key", value);
+    const corvane::IniFile reread = corvane::IniFile::FromText(ini.Text());
+    if (value.find('\r') == std::string_view::npos && value.size() < 2000 &&
+        reread.ReadString("Settings", "Key") != std::string(value)) {
+        __builtin_trap();
+    }
+    if (reread.ReadString("Other", "Key") != other) {
+        __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,348 @@
+// Runs the built corvane-publish as a publisher would and checks what it prints and writes.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "text/encoding.h"
+#include "updateinfo/publisher_key.h"
+#include "updateinfo/publisher_signature.h"
+#include "updateinfo/version_info.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kTool = CORVANE_PUBLISH_TOOL;
+const fs::path kSamples = CORVANE_SAMPLES_DIR;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class PublishTool : public ::testing::Test {
+  protected:
+    ToolRun Run(const std::vector<std::string>& args) const {
+        std::string command = ShellQuote(kTool.string());
+        for (const auto& arg : args) {
+            command += " " + ShellQuote(arg);
+        }
+        const auto out = scratch_ / "stdout";
+        const auto err = scratch_ / "stderr";
+        const auto rc = scratch_ / "rc";
+        command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string()) +
+                   "; echo $? >" + ShellQuote(rc.string());
+        if (std::system(command.c_str()) != 0) {
+            ADD_FAILURE() << "cannot run " << command;
+            return {};
+        }
+        return {std::stoi(ReadFile(rc)), ReadFile(out), ReadFile(err)};
+    }
+
+    json ShowInfo(const std::vector<std::string>& args) const {
+        std::vector<std::string> full = {"show-info"};
+        full.insert(full.end(), args.begin(), args.end());
+        const ToolRun run = Run(full);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        return json::parse(run.out);
+    }
+
+    // The run must fail as a usage or input error: one line on stderr, nothing on stdout.
+    void ExpectRefused(const std::vector<std::string>& args) const {
+        const ToolRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 2) << args.front();
+        EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+
+    testing::TempDir work_;
+
+  private:
+    testing::TempDir scratchDir_;
+    fs::path scratch_ = scratchDir_.Path();
+};
+
+json Link(const std::string& name, const std::string& url, const std::string& agent = "") {
+    return {{"MirrorName", name}, {"Url", url}, {"UserAgent", agent}, {"Tried", false}};
+}
+
+TEST_F(PublishTool, ShowInfoPrintsEveryFieldOfTheGameSection) {
+    const json info = ShowInfo({(kSamples / "v0.ini").string()});
+
+    // The keys in the order of the record, so people read the output like the document.
+    std::vector<std::string> keys;
+    const auto ordered =
+        nlohmann::ordered_json::parse(Run({"show-info", (kSamples / "v0.ini").string()}).out);
+    for (const auto& item : ordered.items()) {
+        keys.push_back(item.key());
+    }
+    const std::vector<std::string> expectedKeys = {"Version",
+                                                   "Critical",
+                                                   "AllowIgnore",
+                                                   "AllowLaunchAfterUpdate",
+                                                   "AllowRecheckAfterUpdate",
+                                                   "ForceUpdate",
+                                                   "TorrentAvailable",
+                                                   "PatchName",
+                                                   "PatchCmdLine",
+                                                   "PatchSize",
+                                                   "PatchIsTorrent",
+                                                   "HasPatchLinks",
+                                                   "PatchLinks",
+                                                   "IntegrateInfo",
+                                                   "IntegratePrevFiles",
+                                                   "IntegrateReqPrevFiles",
+                                                   "HasIntegrateInfo",
+                                                   "HasIntegratePrevFiles",
+                                                   "HasIntegrateReqPrevFiles",
+                                                   "Capt",
+                                                   "Desc",
+                                                   "PatchFileSha256"};
+    EXPECT_EQ(keys, expectedKeys);
+
+    EXPECT_EQ(info["Version"], 12);
+    EXPECT_EQ(info["Critical"], true);
+    EXPECT_EQ(info["AllowIgnore"], true);
+    EXPECT_EQ(info["AllowLaunchAfterUpdate"], true);
+    EXPECT_EQ(info["ForceUpdate"], false);
+    EXPECT_EQ(info["PatchName"], "Sample_Game_Update_12.exe");
+    EXPECT_EQ(info["PatchCmdLine"], "/VERYSILENT /SP- /NORESTART");
+    EXPECT_EQ(info["PatchSize"], 157286400);
+    EXPECT_EQ(info["PatchIsTorrent"], false);
+    EXPECT_EQ(info["HasPatchLinks"], true);
+    EXPECT_EQ(
+        info["PatchLinks"],
+        json::array({Link("Mirror-1",
+                          "https://downloads.example.com/sample-game/Sample_Game_Update_12.exe"),
+                     Link("Mirror 2 (Europe)",
+                          "https://eu.example.net/sample-game/Sample_Game_Update_12.exe")}));
+    EXPECT_EQ(info["IntegrateInfo"],
+              "[Entry #3]<br>Path=Sample_Game_Update_12.exe<br>Params=/VERYSILENT /SP- "
+              "/NORESTART<br>Description=Update 12");
+    EXPECT_EQ(info["IntegratePrevFiles"], "Sample_Game_Update_10.exe|Sample_Game_Update_11.exe");
+    EXPECT_EQ(info["HasIntegrateReqPrevFiles"], true);
+    EXPECT_EQ(info["Capt"], "Пример игры — обновление 12");
+    EXPECT_EQ(info["Desc"],
+              "Доступно обновление 12.<br><br>Исправлены сохранения и звук.<br>Подробности: "
+              "<link=https://example.com/sample-game/news>новости игры</link>");
+    EXPECT_EQ(info["PatchFileSha256"].get<std::string>().size(), 64U);
+}
+
+TEST_F(PublishTool, ShowInfoReadsTheSetupSectionInEnglish) {
+    const json info = ShowInfo({(kSamples / "v0.ini").string(), "--mode", "setup", "--lang", "en"});
+    EXPECT_EQ(info["Version"], 12);
+    EXPECT_EQ(info["Critical"], false);
+    EXPECT_EQ(info["PatchName"], "Sample_Game_Update_12.torrent");  // empty torrent name
+    EXPECT_EQ(info["PatchIsTorrent"], true);
+    EXPECT_EQ(info["TorrentAvailable"], true);
+    EXPECT_EQ(info["PatchSize"], 24576);  // PatchFileSize 0 falls back
+    EXPECT_EQ(
+        info["PatchLinks"],
+        json::array({Link("Tracker-1",
+                          "https://torrents.example.org/sample-game/Sample_Game_Update_12.torrent"),
+                     Link("Tracker-2",
+                          "https://mirror.example.org/sample-game/Sample_Game_Update_12.torrent",
+                          "Mozilla/5.0 (X11; Linux x86_64)")}));
+    EXPECT_EQ(info["HasIntegrateInfo"], false);
+    EXPECT_EQ(info["Capt"], "Sample Game setup");
+    EXPECT_EQ(info["PatchFileSha256"], "");
+}
+
+TEST_F(PublishTool, ShowInfoReadsNumberedLinksAndTellsAbsentFromEmptyCaptions) {
+    const std::string sample = (kSamples / "v12.ini").string();
+    const json russian = ShowInfo({sample, "--mode", "launcher"});
+    EXPECT_EQ(russian["Version"], 13);
+    EXPECT_EQ(russian["PatchCmdLine"], "/VERYSILENT /NORESTART");
+    EXPECT_EQ(russian["PatchSize"], 52428800);
+    // Link 2 has no address and is skipped; link 4 is missing, so link 5 is never read.
+    EXPECT_EQ(
+        russian["PatchLinks"],
+        json::array(
+            {Link("Mirror-1",
+                  "https://downloads.example.com/sample-game/Sample_Game_Update_13.exe"),
+             Link("Mirror-3", "https://files.example.net/sample-game/Sample_Game_Update_13.exe",
+                  "Mozilla/5.0 (Windows NT 10.0; Win64; x64)")}));
+    EXPECT_TRUE(russian["Capt"].is_null());
+    EXPECT_EQ(russian["Desc"], "Доступно обновление 13.<br>Новые уровни.");
+
+    const json english = ShowInfo({sample, "--lang", "en"});
+    EXPECT_EQ(english["Capt"], "");
+
+    const json setup = ShowInfo({sample, "--mode", "setup"});
+    EXPECT_EQ(setup["Version"], -1);
+    EXPECT_EQ(setup["HasPatchLinks"], false);
+    EXPECT_EQ(setup["Desc"], "<none>");
+}
+
+TEST_F(PublishTool, ShowInfoReadsEveryEncodingAlike) {
+    const std::string text = DecodeText(ReadFile(kSamples / "v12.ini")).text;
+    const json expected = ShowInfo({(kSamples / "v12.ini").string()});
+    const std::map<std::string, TextEncoding> encodings = {
+        {"utf8.ini", TextEncoding::Utf8},
+        {"utf8bom.ini", TextEncoding::Utf8Bom},
+        {"utf16.ini", TextEncoding::Utf16Le},
+        {"utf16bom.ini", TextEncoding::Utf16LeBom}};
+    for (const auto& [name, encoding] : encodings) {
+        WriteFile(work_ / name, *EncodeText(text, encoding));
+        EXPECT_EQ(ShowInfo({(work_ / name).string()}), expected) << name;
+    }
+}
+
+TEST_F(PublishTool, RefusesBadArgumentsAndUnreadableFiles) {
+    const std::string sample = (kSamples / "v0.ini").string();
+    ExpectRefused({"show-info", (work_ / "missing.ini").string()});
+    ExpectRefused({"show-info", work_.Path().string()});
+    ExpectRefused({"show-info"});
+    ExpectRefused({"show-info", sample, sample});
+    ExpectRefused({"show-info", sample, "--colour"});
+    ExpectRefused({"show-info", sample, "--mode", "installer"});
+    ExpectRefused({"show-info", sample, "--lang", "de"});
+    ExpectRefused({"show-info", sample, "--mode"});
+    ExpectRefused({"no-such-command"});
+}
+
+TEST_F(PublishTool, KeygenWritesAKeyPairOnceWithAPrivateSecret) {
+    const fs::path dir = work_ / "keys";
+    const ToolRun run = Run({"keygen", "--out", dir.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const PublisherPublicKey publicKey = ReadPublicKeyFile(dir / "publisher.pub");
+    EXPECT_EQ(ReadSecretKeyFile(dir / "publisher.key").PublicKey(), publicKey);
+    EXPECT_EQ(json::parse(run.out)["PublicKey"], publicKey.ToBase64());
+    using fs::perms;
+    EXPECT_EQ(fs::status(dir / "publisher.key").permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
+
+    const std::string secretBefore = ReadFile(dir / "publisher.key");
+    ExpectRefused({"keygen", "--out", dir.string()});
+    EXPECT_EQ(ReadFile(dir / "publisher.key"), secretBefore);
+    EXPECT_EQ(ReadPublicKeyFile(dir / "publisher.pub"), publicKey);
+
+    ExpectRefused({"keygen"});
+}
+
+// The entries of a package with their bytes, in archive order.
+std::vector<std::pair<std::string, std::string>> ReadPackage(const fs::path& path) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    int error = 0;
+    zip_t* archive = zip_open(path.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (archive == nullptr) {
+        ADD_FAILURE() << "cannot open " << path << ": libzip error " << error;
+        return entries;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, i, 0, &stat);
+        std::string bytes(stat.size, '\0');
+        zip_file_t* file = zip_fopen_index(archive, i, 0);
+        EXPECT_EQ(zip_fread(file, bytes.data(), bytes.size()),
+                  static_cast<zip_int64_t>(bytes.size()));
+        zip_fclose(file);
+        entries.emplace_back(zip_get_name(archive, i, 0), bytes);
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+TEST_F(PublishTool, PackInfoBuildsASignedPackage) {
+    ASSERT_EQ(Run({"keygen", "--out", work_.Path().string()}).exitCode, 0);
+    const fs::path package = work_ / "package" / "0A1B2C3D-0000-4000-8000-00000000ABCD.zip";
+    fs::create_directory(package.parent_path());
+
+    const ToolRun run =
+        Run({"pack-info", "--key", (work_ / "publisher.key").string(), "--out", package.string(),
+             (kSamples / "v0.ini").string(), (kSamples / "v12.ini").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto written =
+        std::distance(fs::directory_iterator(package.parent_path()), fs::directory_iterator());
+    EXPECT_EQ(written, 1);  // the package and no temporary file beside it
+
+    const auto entries = ReadPackage(package);
+    std::vector<std::string> names;
+    for (const auto& entry : entries) {
+        names.push_back(entry.first);
+    }
+    ASSERT_EQ(names, (std::vector<std::string>{"v0.ini", "v0.ini.sig", "v12.ini", "v12.ini.sig"}));
+
+    const PublisherPublicKey publicKey = ReadPublicKeyFile(work_ / "publisher.pub");
+    const PublisherPublicKey stranger = GeneratePublisherKeyPair().publicKey;
+    for (std::size_t i = 0; i < entries.size(); i += 2) {
+        const std::string& document = entries[i].second;
+        EXPECT_EQ(document.substr(0, 2), "\xFF\xFE");
+        EXPECT_TRUE(VerifyPublisherSignature(SignedContent::VersionInfoDocument, document,
+                                             entries[i + 1].second, {publicKey}));
+        EXPECT_FALSE(VerifyPublisherSignature(SignedContent::VersionInfoDocument, document,
+                                              entries[i + 1].second, {stranger}));
+    }
+    // The stored documents read as their sources do.
+    EXPECT_EQ(ParseVersionInfo(Utf16LeBytesToUtf8(entries[0].second), RunMode::UPDATER,
+                               TUpdaterLanguage::ulRus),
+              ParseVersionInfo(DecodeText(ReadFile(kSamples / "v0.ini")).text, RunMode::UPDATER,
+                               TUpdaterLanguage::ulRus));
+    EXPECT_EQ(ParseVersionInfo(Utf16LeBytesToUtf8(entries[2].second), RunMode::UPDATER,
+                               TUpdaterLanguage::ulRus)
+                  .Version,
+              13);
+}
+
+TEST_F(PublishTool, PackInfoWritesNoPackageWhenAnInputIsBad) {
+    ASSERT_EQ(Run({"keygen", "--out", (work_ / "keys").string()}).exitCode, 0);
+    const std::string key = (work_ / "keys" / "publisher.key").string();
+    const std::string good = (kSamples / "v0.ini").string();
+    const fs::path outDir = work_ / "out";
+    fs::create_directory(outDir);
+    const std::string package = (outDir / "game.zip").string();
+
+    WriteFile(work_ / "update.ini", "[Game]\nVersion=1\n");
+    WriteFile(work_ / "V3.ini", "[Game]\nVersion=1\n");
+    const std::vector<std::vector<std::string>> refusals = {
+        {"pack-info", "--key", key, "--out", package, good, (work_ / "update.ini").string()},
+        {"pack-info", "--key", key, "--out", package, (work_ / "V3.ini").string()},
+        {"pack-info", "--key", key, "--out", package, good, (work_ / "v7.ini").string()},
+        {"pack-info", "--key", key, "--out", package, good, good},
+        {"pack-info", "--key", (work_ / "keys" / "publisher.pub").string(), "--out", package, good},
+        {"pack-info", "--key", (work_ / "keys" / "none.key").string(), "--out", package, good},
+        {"pack-info", "--key", key, "--out", package},
+        {"pack-info", "--out", package, good},
+        {"pack-info", "--key", key, good},
+    };
+    for (const auto& args : refusals) {
+        ExpectRefused(args);
+        EXPECT_TRUE(fs::is_empty(outDir)) << args.back();
+    }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,76 @@
+// The whole 32-bit exit code of a Windows program run through Wine: the installer's
+// 10003 must arrive as 10003, not as 10003 mod 256.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "install/run_and_wait.h"
+#include "support/fake_dialog_port.h"
+#include "support/scoped_env.h"
+#include "support/wine_test_prefix.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class WineRunAndWaitTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { wine_ = testing::SharedWineTestPrefix(); }
+    void SetUp() override {
+        if (!testing::WineTestPrefix::Available()) {
+            GTEST_SKIP() << "wine is not installed";
+        }
+        if (std::string(CORVANE_RUN_HELPER_EXE).empty()) {
+            GTEST_SKIP() << "the MinGW-w64 cross compiler is not installed";
+        }
+        ASSERT_TRUE(wine_->Ready());
+        // A copy in a folder with a space and a Cyrillic name, as installers are found.
+        folder_ = dir_ / "Обновления с пробелом";
+        fs::create_directories(folder_);
+        fs::copy_file(CORVANE_TEST_CHILD_EXE, folder_ / "setup.exe");
+    }
+
+    static inline testing::WineTestPrefix* wine_ = nullptr;
+    testing::TempDir dir_;
+    fs::path folder_;
+    testing::FakeDialogPort port_;
+    testing::ScopedEnv helper_{"CORVANE_RUN_HELPER", CORVANE_RUN_HELPER_EXE};
+};
+
+TEST_F(WineRunAndWaitTest, TheExitCodeArrivesWhole) {
+    for (const std::int32_t expected : {10003, 0, 1, 256, -2}) {
+        std::int32_t code = 12345;
+        ASSERT_TRUE(RunAndWait(port_, folder_ / "setup.exe", std::to_string(expected), {}, code));
+        EXPECT_EQ(code, expected);
+    }
+    EXPECT_GE(port_.waitCount, 1);
+}
+
+TEST_F(WineRunAndWaitTest, TheParameterTextReachesTheProgramAsWritten) {
+    const std::string params =
+        "0 out.txt /VERYSILENT \"/DIR=C:\\Program Files\\Игра\" & echo \"a\"\"b\" x\\\\\"y";
+    std::int32_t code = -1;
+    ASSERT_TRUE(RunAndWait(port_, folder_ / "setup.exe", params, {}, code));
+    EXPECT_EQ(code, 0);
+    // The program ran in its own folder, so the relative out.txt lies there.
+    EXPECT_EQ(ReadAll(folder_ / "out.txt"),
+              "/VERYSILENT\n/DIR=C:\\Program Files\\Игра\n&\necho\na\"b\nx\\y\n");
+    EXPECT_NE(ReadAll(folder_ / "out.txt.cwd").find("Обновления с пробелом"), std::string::npos);
+}
+
+TEST_F(WineRunAndWaitTest, AWindowsProgramThatCannotStartGivesItsErrorCode) {
+    std::ofstream(folder_ / "broken.exe", std::ios::binary) << "MZ not really a program";
+    std::int32_t code = 0;
+    EXPECT_FALSE(RunAndWait(port_, folder_ / "broken.exe", "", {}, code));
+    EXPECT_NE(code, 0);
+}
+
+}  // namespace
+}  // namespace corvane

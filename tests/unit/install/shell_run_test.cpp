@@ -1,0 +1,94 @@
+#include "install/shell_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "support/fake_dialog_port.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "text/localizer.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ShellErrorText, DescribesTheShellsCodes) {
+    EXPECT_EQ(ShellErrorText(2), "The specified file was not found");
+    EXPECT_EQ(ShellErrorText(31),
+              "There is no application associated with the given file name extension");
+    EXPECT_EQ(ShellErrorText(32), "The specified DLL was not found");
+    for (const int unknown : {1, 4, 33, -1, 25}) {
+        EXPECT_EQ(ShellErrorText(unknown), "") << unknown;
+    }
+}
+
+class ShellRunTest : public ::testing::Test {
+  protected:
+    testing::TempDir dir_;
+    testing::FakeDialogPort port_;
+    TLocalizer localizer_{TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game"};
+};
+
+TEST_F(ShellRunTest, ReportsTheShellsRefusalInAWarning) {
+    struct Case {
+        fs::path file;
+        fs::path directory;
+        std::string expected;
+    };
+    std::ofstream(dir_ / "notes.txt") << "text";
+    const Case cases[] = {
+        {dir_ / "missing.exe",
+         {},
+         "Unable to execute \"" + (dir_ / "missing.exe").string() +
+             "\"\r\n\r\nError: The specified file was not found; Code: 2"},
+        {dir_ / "no-folder" / "game.exe",
+         {},
+         "Unable to execute \"" + (dir_ / "no-folder" / "game.exe").string() +
+             "\"\r\n\r\nError: The specified path was not found; Code: 3"},
+        {dir_ / "notes.txt", dir_ / "no-folder",
+         "Unable to execute \"" + (dir_ / "notes.txt").string() +
+             "\"\r\n\r\nError: The specified path was not found; Code: 3"},
+    };
+    for (const auto& c : cases) {
+        port_.messages.clear();
+        EXPECT_FALSE(ShellRun(port_, localizer_, "", c.file.string(), "", c.directory));
+        ASSERT_EQ(port_.messages.size(), 1U);
+        EXPECT_EQ(port_.messages[0].text, c.expected);
+        EXPECT_EQ(port_.messages[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(port_.messages[0].caption, "");
+    }
+}
+
+TEST_F(ShellRunTest, ADocumentWithoutADesktopOpenerHasNoAssociation) {
+    std::ofstream(dir_ / "update.torrent") << "d8:announce";
+    const testing::ScopedEnv path("PATH", dir_.Path().string());  // no xdg-open there
+    EXPECT_FALSE(ShellRun(port_, localizer_, "open", (dir_ / "update.torrent").string(), "", {}));
+    ASSERT_EQ(port_.messages.size(), 1U);
+    EXPECT_NE(port_.messages[0].text.find("; Code: 31"), std::string::npos);
+    EXPECT_FALSE(ShellRun(port_, localizer_, "open", "https://example.invalid/", "", {}));
+}
+
+TEST_F(ShellRunTest, StartsANativeProgramWithItsParametersAndFolder) {
+    const fs::path program = dir_ / "game";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\n";
+    fs::permissions(program, fs::perms::owner_all);
+    fs::create_directories(dir_ / "work");
+    ASSERT_TRUE(
+        ShellRun(port_, localizer_, "", program.string(), "-a \"b c\" d;rm", dir_ / "work"));
+    EXPECT_TRUE(port_.messages.empty());
+    // The shell call does not wait for the program; give it a moment to write.
+    const fs::path args = dir_ / "work" / "args.txt";
+    for (int i = 0; i < 500 && (!fs::exists(args) || fs::file_size(args) < 12); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(args);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "-a\nb c\nd;rm\n");
+}
+
+}  // namespace
+}  // namespace corvane

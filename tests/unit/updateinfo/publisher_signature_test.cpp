@@ -1,0 +1,150 @@
+#include "updateinfo/publisher_signature.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/temp_dir.h"
+#include "text/base64.h"
+#include "updateinfo/info_package.h"
+#include "updateinfo/publisher_key.h"
+
+namespace corvane {
+namespace {
+
+const std::string kDocument("\xFF\xFE[\0G\0a\0m\0e\0]\0", 14);
+
+TEST(PublisherSignature, VerifiesOnlyTheSignedBytesByATrustedKey) {
+    const PublisherKeyPair publisher = GeneratePublisherKeyPair();
+    const PublisherKeyPair stranger = GeneratePublisherKeyPair();
+    const std::string signature =
+        SignPublisherContent(SignedContent::VersionInfoDocument, kDocument, publisher.secretKey);
+    ASSERT_TRUE(Base64Decode(signature).has_value());
+
+    const auto verify = [&](SignedContent kind, const std::string& content, const std::string& sig,
+                            std::vector<PublisherPublicKey> keys) {
+        return VerifyPublisherSignature(kind, content, sig, keys);
+    };
+    EXPECT_TRUE(
+        verify(SignedContent::VersionInfoDocument, kDocument, signature, {publisher.publicKey}));
+    EXPECT_TRUE(verify(SignedContent::VersionInfoDocument, kDocument, signature + "\n",
+                       {stranger.publicKey, publisher.publicKey}));
+
+    std::string changed = kDocument;
+    changed[5] ^= 0x01;
+    EXPECT_FALSE(
+        verify(SignedContent::VersionInfoDocument, changed, signature, {publisher.publicKey}));
+    EXPECT_FALSE(verify(SignedContent::VersionInfoDocument, kDocument + '\0', signature,
+                        {publisher.publicKey}));
+    EXPECT_FALSE(
+        verify(SignedContent::VersionInfoDocument, kDocument, signature, {stranger.publicKey}));
+    EXPECT_FALSE(verify(SignedContent::VersionInfoDocument, kDocument, signature, {}));
+    // A document's signature is no parser signature, though the bytes are the same.
+    EXPECT_FALSE(verify(SignedContent::ParserCode, kDocument, signature, {publisher.publicKey}));
+
+    for (const std::string& bad :
+         std::vector<std::string>{"", "not base64!", "AAAA", signature.substr(4)}) {
+        EXPECT_FALSE(
+            verify(SignedContent::VersionInfoDocument, kDocument, bad, {publisher.publicKey}))
+            << bad;
+    }
+}
+
+TEST(PublisherSignature, SignsParserCodeUnderItsOwnContext) {
+    const PublisherKeyPair publisher = GeneratePublisherKeyPair();
+    const std::string code = "begin DirectUrl := ''; end.";
+    const std::string signature =
+        SignPublisherContent(SignedContent::ParserCode, code, publisher.secretKey);
+    EXPECT_TRUE(VerifyPublisherSignature(SignedContent::ParserCode, code, signature,
+                                         {publisher.publicKey}));
+    EXPECT_FALSE(VerifyPublisherSignature(SignedContent::VersionInfoDocument, code, signature,
+                                          {publisher.publicKey}));
+    EXPECT_FALSE(VerifyPublisherSignature(SignedContent::ParserCode, code, signature, {}));
+}
+
+TEST(PublisherKey, TextFormsRoundTripAndRejectDamage) {
+    const PublisherKeyPair pair = GeneratePublisherKeyPair();
+    EXPECT_EQ(PublisherPublicKey::FromBase64(pair.publicKey.ToBase64()), pair.publicKey);
+    const auto secret = PublisherSecretKey::FromBase64(pair.secretKey.ToBase64());
+    ASSERT_TRUE(secret.has_value());
+    EXPECT_EQ(secret->PublicKey(), pair.publicKey);
+
+    EXPECT_FALSE(PublisherPublicKey::FromBase64("").has_value());
+    EXPECT_FALSE(PublisherPublicKey::FromBase64(pair.secretKey.ToBase64()).has_value());
+    EXPECT_FALSE(PublisherSecretKey::FromBase64(pair.publicKey.ToBase64()).has_value());
+
+    // A secret key whose public half was damaged would sign for nobody.
+    auto bytes = pair.secretKey.bytes();
+    bytes[40] ^= 0x01;
+    EXPECT_FALSE(PublisherSecretKey::FromBase64(
+                     Base64Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                   bytes.size())))
+                     .has_value());
+}
+
+TEST(PublisherKey, KeyFilesAreWrittenOnceWithAPrivateSecret) {
+    const testing::TempDir dir;
+    const PublisherKeyPair pair = GeneratePublisherKeyPair();
+    std::string errorText;
+    ASSERT_TRUE(WritePublisherKeyFiles(dir.Path(), pair, errorText)) << errorText;
+
+    const auto secretPath = dir / kSecretKeyFileName;
+    const auto publicPath = dir / kPublicKeyFileName;
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(secretPath).permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
+    EXPECT_EQ(ReadPublicKeyFile(publicPath), pair.publicKey);
+    EXPECT_EQ(ReadSecretKeyFile(secretPath).PublicKey(), pair.publicKey);
+
+    // A second pair never replaces the first.
+    const PublisherKeyPair other = GeneratePublisherKeyPair();
+    EXPECT_FALSE(WritePublisherKeyFiles(dir.Path(), other, errorText));
+    EXPECT_NE(errorText.find("already exists"), std::string::npos) << errorText;
+    EXPECT_EQ(ReadSecretKeyFile(secretPath).PublicKey(), pair.publicKey);
+    EXPECT_EQ(ReadPublicKeyFile(publicPath), pair.publicKey);
+
+    EXPECT_THROW(ReadSecretKeyFile(publicPath), KeyFileError);
+    EXPECT_THROW(ReadPublicKeyFile(dir / "missing.pub"), KeyFileError);
+    std::ofstream(dir / "garbage.key") << "this is no key\n";
+    EXPECT_THROW(ReadSecretKeyFile(dir / "garbage.key"), KeyFileError);
+}
+
+TEST(InfoPackage, AcceptsOnlyPlainDocumentNames) {
+    struct Case {
+        std::string name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"v0.ini", true},           {"v12.ini", true},    {"v2147483647.ini", true},
+        {"v2147483648.ini", false}, {"V12.ini", false},   {"v12.INI", false},
+        {"v.ini", false},           {"vx.ini", false},    {"v-1.ini", false},
+        {"v+1.ini", false},         {"v0x1F.ini", false}, {"v12.ini.bak", false},
+        {"12.ini", false},          {"v1 .ini", false},   {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsInfoDocumentFileName(c.name), c.accepted) << c.name;
+    }
+}
+
+TEST(InfoPackage, StoresEachDocumentAsUtf16WithItsSignatureBeside) {
+    const PublisherKeyPair publisher = GeneratePublisherKeyPair();
+    const auto entries = SignedInfoPackageEntries(
+        {{"v0.ini", "[Game]\r\nVersion=1\r\n"}, {"v5.ini", "[Ru]\r\nGameDesc=Ё\r\n"}},
+        publisher.secretKey);
+    ASSERT_EQ(entries.size(), 4U);
+    EXPECT_EQ(entries[0].name, "v0.ini");
+    EXPECT_EQ(entries[1].name, "v0.ini.sig");
+    EXPECT_EQ(entries[2].name, "v5.ini");
+    EXPECT_EQ(entries[3].name, "v5.ini.sig");
+    EXPECT_EQ(entries[0].bytes.substr(0, 6), std::string("\xFF\xFE[\0G\0", 6));
+    EXPECT_EQ(entries[2].bytes.substr(entries[2].bytes.size() - 6),
+              std::string("\x01\x04\r\0\n\0", 6));  // Ё is U+0401
+    for (std::size_t i = 0; i < entries.size(); i += 2) {
+        EXPECT_TRUE(VerifyPublisherSignature(SignedContent::VersionInfoDocument, entries[i].bytes,
+                                             entries[i + 1].bytes, {publisher.publicKey}));
+    }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "install/shell_run.h"
+#include "platform/special_folders.h"
+#include "platform/system_error_text.h"
+#include "support/fake_dialog_port.h"
+#include "support/temp_dir.h"
+#include "text/localizer.h"
+
+namespace corvane {
+namespace {
+
+TEST(Win32ShellRun, ReportsAMissingFileWithTheShellsCode) {
+    testing::TempDir dir;
+    testing::FakeDialogPort port;
+    const TLocalizer localizer(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game");
+    const std::string file = (dir / "missing.exe").string();
+    EXPECT_FALSE(ShellRun(port, localizer, "", file, "", {}));
+    ASSERT_EQ(port.messages.size(), 1U);
+    EXPECT_EQ(port.messages[0].text, "Unable to execute \"" + file +
+                                         "\"\r\n\r\nError: The specified file was not found; "
+                                         "Code: 2");
+}
+
+TEST(Win32Platform, KnowsTheUsersFoldersAndTheSystemsWords) {
+    EXPECT_TRUE(std::filesystem::is_directory(LocalAppDataDir()));
+    EXPECT_FALSE(DesktopDir().empty());
+    EXPECT_FALSE(SystemErrorText(2).empty());
+    EXPECT_NE(SystemErrorText(2), SystemErrorText(5));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,67 @@
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "text/encoding.h"
+#include "text/path_text.h"
+#include "tool_files.h"
+#include "updateinfo/info_package.h"
+#include "updateinfo/publisher_key.h"
+
+namespace corvane::publish {
+
+int RunPackInfo(const std::vector<std::string>& args) {
+    const CommandLine commandLine(args, {"key", "out"});
+    const std::filesystem::path keyPath = PathFromUtf8(commandLine.Required("key"));
+    const std::filesystem::path outPath = PathFromUtf8(commandLine.Required("out"));
+    if (commandLine.Positional().empty()) {
+        throw UsageError("expects at least one DOC");
+    }
+
+    // Every check comes before the package is written, so a failed run leaves no package.
+    std::vector<std::filesystem::path> paths;
+    std::set<std::string> names;
+    for (const auto& arg : commandLine.Positional()) {
+        const std::filesystem::path path = PathFromUtf8(arg);
+        const std::string name = PathToUtf8(path.filename());
+        if (!IsInfoDocumentFileName(name)) {
+            throw std::runtime_error("bad document name \"" + name +
+                                     "\": it must be v<number>.ini, as in v12.ini");
+        }
+        if (!names.insert(name).second) {
+            throw std::runtime_error("two documents named " + name);
+        }
+        paths.push_back(path);
+    }
+    const PublisherSecretKey key = ReadSecretKeyFile(keyPath);
+
+    std::vector<InfoDocument> documents;
+    for (const auto& path : paths) {
+        const std::string bytes = ReadWholeFile(path, kMaxDocumentBytes);
+        documents.push_back({PathToUtf8(path.filename()), DecodeText(bytes).text});
+    }
+    const auto entries = SignedInfoPackageEntries(documents, key);
+    std::string errorText;
+    if (!WriteZipPackage(outPath, entries, errorText)) {
+        throw std::runtime_error(errorText);
+    }
+
+    nlohmann::ordered_json result;
+    result["Package"] = PathToUtf8(outPath);
+    result["PublicKey"] = key.PublicKey().ToBase64();
+    auto listed = nlohmann::ordered_json::array();
+    for (const auto& entry : entries) {
+        listed.push_back(entry.name);
+    }
+    result["Entries"] = std::move(listed);
+    std::cout << result.dump(2) << '\n';
+    return 0;
+}
+
+}  // namespace corvane::publish

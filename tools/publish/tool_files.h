@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace corvane::publish {
+
+// Documents travel in packages read with a 64 MiB cap, so nothing larger is worth reading.
+inline constexpr std::uintmax_t kMaxDocumentBytes = 64U * 1024U * 1024U;
+
+// The whole file; throws std::runtime_error with a one-line message naming the file when it
+// cannot be read or is larger than maxBytes.
+std::string ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
+
+}  // namespace corvane::publish
