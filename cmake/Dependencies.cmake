@@ -31,7 +31,8 @@ elseif(CORVANE_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
 
-if(CORVANE_BUILD_TESTS AND NOT WIN32)
-  # Loopback servers of the network tests; pkg-config brings the defines its build used.
+if(NOT WIN32)
+  # Loopback servers of the network tests and the fetch benchmark; pkg-config brings the
+  # defines its build used.
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
 #include "updateinfo/publisher_key.h"
@@ -21,19 +22,12 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::WriteBytes;
 using nlohmann::json;
 
 const fs::path kTool = CORVANE_PUBLISH_TOOL;
 const fs::path kSamples = CORVANE_SAMPLES_DIR;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string ShellQuote(const std::string& text) {
     std::string quoted = "'";
@@ -65,7 +59,7 @@ class PublishTool : public ::testing::Test {
             ADD_FAILURE() << "cannot run " << command;
             return {};
         }
-        return {std::stoi(ReadFile(rc)), ReadFile(out), ReadFile(err)};
+        return {std::stoi(ReadBytes(rc)), ReadBytes(out), ReadBytes(err)};
     }
 
     json ShowInfo(const std::vector<std::string>& args) const {
@@ -206,7 +200,7 @@ TEST_F(PublishTool, ShowInfoReadsNumberedLinksAndTellsAbsentFromEmptyCaptions) {
 }
 
 TEST_F(PublishTool, ShowInfoReadsEveryEncodingAlike) {
-    const std::string text = DecodeText(ReadFile(kSamples / "v12.ini")).text;
+    const std::string text = DecodeText(ReadBytes(kSamples / "v12.ini")).text;
     const json expected = ShowInfo({(kSamples / "v12.ini").string()});
     const std::map<std::string, TextEncoding> encodings = {
         {"utf8.ini", TextEncoding::Utf8},
@@ -214,7 +208,7 @@ TEST_F(PublishTool, ShowInfoReadsEveryEncodingAlike) {
         {"utf16.ini", TextEncoding::Utf16Le},
         {"utf16bom.ini", TextEncoding::Utf16LeBom}};
     for (const auto& [name, encoding] : encodings) {
-        WriteFile(work_ / name, *EncodeText(text, encoding));
+        WriteBytes(work_ / name, *EncodeText(text, encoding));
         EXPECT_EQ(ShowInfo({(work_ / name).string()}), expected) << name;
     }
 }
@@ -244,9 +238,9 @@ TEST_F(PublishTool, KeygenWritesAKeyPairOnceWithAPrivateSecret) {
     EXPECT_EQ(fs::status(dir / "publisher.key").permissions() & perms::all,
               perms::owner_read | perms::owner_write);
 
-    const std::string secretBefore = ReadFile(dir / "publisher.key");
+    const std::string secretBefore = ReadBytes(dir / "publisher.key");
     ExpectRefused({"keygen", "--out", dir.string()});
-    EXPECT_EQ(ReadFile(dir / "publisher.key"), secretBefore);
+    EXPECT_EQ(ReadBytes(dir / "publisher.key"), secretBefore);
     EXPECT_EQ(ReadPublicKeyFile(dir / "publisher.pub"), publicKey);
 
     ExpectRefused({"keygen"});
@@ -309,7 +303,7 @@ TEST_F(PublishTool, PackInfoBuildsASignedPackage) {
     // The stored documents read as their sources do.
     EXPECT_EQ(ParseVersionInfo(Utf16LeBytesToUtf8(entries[0].second), RunMode::UPDATER,
                                TUpdaterLanguage::ulRus),
-              ParseVersionInfo(DecodeText(ReadFile(kSamples / "v0.ini")).text, RunMode::UPDATER,
+              ParseVersionInfo(DecodeText(ReadBytes(kSamples / "v0.ini")).text, RunMode::UPDATER,
                                TUpdaterLanguage::ulRus));
     EXPECT_EQ(ParseVersionInfo(Utf16LeBytesToUtf8(entries[2].second), RunMode::UPDATER,
                                TUpdaterLanguage::ulRus)
@@ -325,8 +319,8 @@ TEST_F(PublishTool, PackInfoWritesNoPackageWhenAnInputIsBad) {
     fs::create_directory(outDir);
     const std::string package = (outDir / "game.zip").string();
 
-    WriteFile(work_ / "update.ini", "[Game]\nVersion=1\n");
-    WriteFile(work_ / "V3.ini", "[Game]\nVersion=1\n");
+    WriteBytes(work_ / "update.ini", "[Game]\nVersion=1\n");
+    WriteBytes(work_ / "V3.ini", "[Game]\nVersion=1\n");
     const std::vector<std::vector<std::string>> refusals = {
         {"pack-info", "--key", key, "--out", package, good, (work_ / "update.ini").string()},
         {"pack-info", "--key", key, "--out", package, (work_ / "V3.ini").string()},

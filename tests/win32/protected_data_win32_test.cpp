@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/protected_data.h"
 
 namespace corvane {
 namespace {
 
 TEST(Win32ProtectedData, RoundTripsThroughTheUsersDataProtection) {
-    for (const std::string secret : {"", "p@ss word", "пароль", std::string("a\0b", 3)}) {
+    for (const std::string& secret :
+         std::vector<std::string>{"", "p@ss word", "пароль", std::string("a\0b", 3)}) {
         std::string error;
         const auto stored = ProtectSecret(secret, error);
         ASSERT_TRUE(stored.has_value()) << error;

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/new_file.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/posix/private_folder.h"
 #include "platform/protected_data.h"
 #include "platform/special_folders.h"
@@ -30,27 +32,6 @@ class KeyHolder {
     KeyHolder& operator=(const KeyHolder&) = delete;
     ~KeyHolder() { sodium_memzero(key.data(), key.size()); }
     Key key{};
-};
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-  private:
-    int fd_;
 };
 
 std::filesystem::path KeyFilePath() {
@@ -105,21 +86,6 @@ ReadResult ReadKey(const std::filesystem::path& file, Key& key, std::string& err
     return ReadResult::Ok;
 }
 
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, data + written, size - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The key is made once per user and then only read: replacing it would make every
 // password stored with it unreadable.
 bool LoadOrCreateKey(Key& key, std::string& errorText) {
@@ -127,28 +93,22 @@ bool LoadOrCreateKey(Key& key, std::string& errorText) {
     if (!CreatePrivateFolders(file.parent_path(), errorText)) {
         return false;
     }
-    // O_EXCL makes creation and the test for an existing key one step, so two runs
+    // Creating the file is also the test for an existing key, in one step, so two runs
     // starting at once never both write a key.
-    FileDescriptor fd(
-        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() >= 0) {
-        randombytes_buf(key.data(), key.size());
-        // The umask may only narrow the mode; the key must be exactly owner-only.
-        if (::fchmod(fd.get(), 0600) != 0 || !WriteAll(fd.get(), key.data(), key.size()) ||
-            ::fsync(fd.get()) != 0 || fd.Close() != 0) {
-            errorText = Failure(file, errno);
-            ::unlink(file.c_str());
-            return false;
-        }
+    randombytes_buf(key.data(), key.size());
+    std::string createError;
+    if (CreateNewFile(file,
+                      std::string_view(reinterpret_cast<const char*>(key.data()), key.size()),
+                      FileVisibility::OwnerOnly, createError)) {
         return true;
-    }
-    if (errno != EEXIST) {
-        errorText = Failure(file, errno);
-        return false;
     }
     // Another run may have created the file a moment ago and still be writing the key.
     for (int attempt = 0;; ++attempt) {
         const ReadResult result = ReadKey(file, key, errorText);
+        if (result == ReadResult::Missing) {
+            errorText = createError;
+            return false;
+        }
         if (result != ReadResult::Short || attempt == 50) {
             return result == ReadResult::Ok;
         }

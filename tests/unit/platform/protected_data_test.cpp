@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/special_folders.h"
+#include "support/file_bytes.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "text/base64.h"
@@ -15,18 +16,10 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 constexpr fs::perms kOwnerOnlyFile = fs::perms::owner_read | fs::perms::owner_write;
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ProtectedData : public ::testing::Test {
   protected:

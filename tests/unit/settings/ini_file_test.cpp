@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
 #include "text/path_text.h"
@@ -13,19 +14,11 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 const std::string kSnowman = "\xE2\x98\x83";                     // U+2603, not in cp1251
 const std::string kPrivet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2";  // "Прив"
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(IniFile, ReadsValuesByTheProfileRules) {
     const IniFile ini = IniFile::FromText(

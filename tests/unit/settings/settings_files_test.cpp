@@ -7,6 +7,7 @@
 #include "settings/game_settings.h"
 #include "settings/proxy_settings.h"
 #include "settings/settings_file.h"
+#include "support/file_bytes.h"
 #include "support/fake_dialog_port.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -17,16 +18,8 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 class SettingsFiles : public ::testing::Test {
   protected:

@@ -1,0 +1,52 @@
+#include "updateinfo/version_document_choice.h"
+
+#include <algorithm>
+
+#include "settings/ini_value.h"
+#include "text/string_utils.h"
+
+namespace corvane {
+
+bool IsVersionDocumentEntry(std::string_view entryName) {
+    return entryName.size() >= 5 && StartsWithIgnoreCase(entryName, "v") &&
+           EndsWithIgnoreCase(entryName, ".ini");
+}
+
+std::optional<std::int32_t> VersionDocumentNumber(std::string_view entryName) {
+    if (entryName.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t ini = entryName.find(".ini", 1);
+    if (ini == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return ParseIniInteger(entryName.substr(1, ini - 1));
+}
+
+std::optional<std::string> ChooseVersionDocument(const std::vector<std::string>& entryNames,
+                                                 std::int32_t gameVer) {
+    struct Document {
+        std::string name;
+        std::optional<std::int32_t> number;
+    };
+    std::vector<Document> documents;
+    for (const auto& name : entryNames) {
+        if (IsVersionDocumentEntry(name)) {
+            documents.push_back({name, VersionDocumentNumber(name)});
+        }
+    }
+    if (documents.empty()) {
+        return std::nullopt;
+    }
+    std::stable_sort(documents.begin(), documents.end(), [](const auto& a, const auto& b) {
+        return a.number.value_or(0) < b.number.value_or(0);
+    });
+    for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
+        if (it->number && *it->number <= gameVer) {
+            return it->name;
+        }
+    }
+    return documents.front().name;
+}
+
+}  // namespace corvane

@@ -1,0 +1,153 @@
+#include "updateinfo/zip_package_reader.h"
+
+#include <zip.h>
+
+#include <array>
+
+#include "text/string_utils.h"
+#include "text/text_format.h"
+
+namespace corvane {
+
+struct ZipPackageReader::Archive {
+    zip_t* handle = nullptr;
+    ~Archive() {
+        if (handle != nullptr) {
+            zip_discard(handle);
+        }
+    }
+};
+
+namespace {
+
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+std::string ErrorText(zip_error_t* error) { return zip_error_strerror(error); }
+
+}  // namespace
+
+ZipPackageReader::ZipPackageReader(std::string_view bytes, std::string packageName)
+    : bytes_(bytes), packageName_(std::move(packageName)), archive_(std::make_unique<Archive>()) {
+    if (bytes_.empty()) {
+        return;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+    if (source == nullptr) {
+        const std::string reason = ErrorText(&error);
+        zip_error_fini(&error);
+        Fail({}, reason);
+    }
+    archive_->handle = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (archive_->handle == nullptr) {
+        zip_source_free(source);
+        const std::string reason = ErrorText(&error);
+        zip_error_fini(&error);
+        Fail({}, reason);
+    }
+    zip_error_fini(&error);
+}
+
+ZipPackageReader::~ZipPackageReader() = default;
+
+void ZipPackageReader::Fail(std::string_view entry, std::string_view reason) const {
+    if (entry.empty()) {
+        throw ZipPackageError(
+            FormatText("The package %s is not a valid ZIP archive: %s", {packageName_, reason}));
+    }
+    throw ZipPackageError(FormatText("The package %s is not a valid ZIP archive: \"%s\": %s",
+                                     {packageName_, entry, reason}));
+}
+
+std::vector<std::string> ZipPackageReader::EntryNames() const {
+    std::vector<std::string> names;
+    if (archive_->handle == nullptr) {
+        return names;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive_->handle, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive_->handle, static_cast<zip_uint64_t>(i), 0);
+        names.emplace_back(name != nullptr ? name : "");
+    }
+    return names;
+}
+
+std::optional<std::size_t> ZipPackageReader::FindEntry(std::string_view name,
+                                                       bool ignoreCase) const {
+    const auto names = EntryNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (ignoreCase ? EqualsIgnoreCase(names[i], name) : names[i] == name) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename Sink>
+void ZipPackageReader::ReadEntryInto(std::size_t index, std::uint64_t maxBytes,
+                                     Sink&& sink) const {
+    const char* rawName = zip_get_name(archive_->handle, index, 0);
+    const std::string name = rawName != nullptr ? rawName : "?";
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_->handle, index, 0, &stat) != 0) {
+        Fail(name, zip_strerror(archive_->handle));
+    }
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) != 0 &&
+        zip_compression_method_supported(stat.comp_method, 0) == 0) {
+        Fail(name, FormatText("unsupported compression method %d", {stat.comp_method}));
+    }
+    if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > maxBytes) {
+        Fail(name, "the entry is too large");
+    }
+    ZipFile file(zip_fopen_index(archive_->handle, index, 0));
+    if (!file) {
+        Fail(name, zip_strerror(archive_->handle));
+    }
+    std::array<char, 64 * 1024> chunk{};
+    std::uint64_t total = 0;
+    while (true) {
+        const zip_int64_t read = zip_fread(file.get(), chunk.data(), chunk.size());
+        if (read < 0) {
+            Fail(name, zip_file_strerror(file.get()));
+        }
+        if (read == 0) {
+            break;
+        }
+        total += static_cast<std::uint64_t>(read);
+        if (total > maxBytes) {
+            Fail(name, "the entry is too large");
+        }
+        sink(std::string_view(chunk.data(), static_cast<std::size_t>(read)));
+    }
+}
+
+void ZipPackageReader::TestAllEntries(std::uint64_t maxEntryBytes) const {
+    if (archive_->handle == nullptr) {
+        return;
+    }
+    try {
+        CheckZipHeaders(bytes_);
+    } catch (const ZipPackageError& error) {
+        Fail({}, error.what());
+    }
+    const zip_int64_t count = zip_get_num_entries(archive_->handle, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        ReadEntryInto(static_cast<std::size_t>(i), maxEntryBytes, [](std::string_view) {});
+    }
+}
+
+std::string ZipPackageReader::ReadEntry(std::size_t index, std::uint64_t maxBytes) const {
+    std::string content;
+    if (archive_->handle == nullptr) {
+        Fail({}, "the archive has no entries");
+    }
+    ReadEntryInto(index, maxBytes, [&](std::string_view part) { content.append(part); });
+    return content;
+}
+
+}  // namespace corvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "updateinfo/zip_header_check.h"
+
+namespace corvane {
+
+// A ZIP package held in memory, read with libzip. The bytes must outlive the reader. Every
+// failure throws ZipPackageError naming the package and the cause.
+class ZipPackageReader {
+  public:
+    // An empty buffer is an archive without entries.
+    ZipPackageReader(std::string_view bytes, std::string packageName);
+    ~ZipPackageReader();
+    ZipPackageReader(const ZipPackageReader&) = delete;
+    ZipPackageReader& operator=(const ZipPackageReader&) = delete;
+
+    std::vector<std::string> EntryNames() const;
+    // The first entry of that name; with ignoreCase the ASCII letters may differ in case.
+    std::optional<std::size_t> FindEntry(std::string_view name, bool ignoreCase) const;
+
+    // The header check, then every entry read to its end so that its CRC-32 is checked.
+    // An entry larger than maxEntryBytes fails: a small package that inflates without end
+    // would otherwise keep the check busy for hours.
+    void TestAllEntries(std::uint64_t maxEntryBytes) const;
+
+    std::string ReadEntry(std::size_t index, std::uint64_t maxBytes) const;
+
+  private:
+    [[noreturn]] void Fail(std::string_view entry, std::string_view reason) const;
+    template <typename Sink>
+    void ReadEntryInto(std::size_t index, std::uint64_t maxBytes, Sink&& sink) const;
+
+    struct Archive;
+    std::string_view bytes_;
+    std::string packageName_;
+    std::unique_ptr<Archive> archive_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "script/console.h"
+#include "script/script_engine.h"
+#include "unit/script/script_runner.h"
+
+namespace corvane::script {
+namespace {
+
+using testing::RunProgram;
+
+TEST(ScriptLimitsTest, RunawayRecursionRaisesCatchableStackOverflow) {
+    ScriptLimits limits;
+    limits.maxCallDepth = 50;
+    const auto run = RunProgram(R"(
+function Down(n: Integer): Integer;
+begin
+  Result := Down(n + 1);
+end;
+begin
+  try
+    Down(0);
+  except
+    on E: EStackOverflow do WriteLn('caught ', E.ClassName);
+  end;
+  WriteLn(Down(0));
+end.)", limits);
+    ASSERT_TRUE(run.compiled);
+    EXPECT_EQ(run.output, "caught EStackOverflow\n");
+    EXPECT_FALSE(run.result.ok);
+    EXPECT_EQ(run.result.exceptionClass, "EStackOverflow");
+    EXPECT_EQ(run.result.line, 4);
+}
+
+TEST(ScriptLimitsTest, StringAndArrayCapsRaiseExceptions) {
+    ScriptLimits limits;
+    limits.maxStringLength = 1000;
+    limits.maxArrayLength = 100;
+    const auto run = RunProgram(R"(
+var s: string; a: array of Integer; i: Integer;
+begin
+  s := 'x';
+  try
+    for i := 1 to 20 do s := s + s;
+  except
+    on E: EOutOfMemory do WriteLn('string capped at ', Length(s));
+  end;
+  try
+    SetLength(a, 101);
+  except
+    on E: EOutOfMemory do WriteLn('array capped');
+  end;
+  try
+    s := StringOfChar('y', 5000);
+  except
+    on E: EOutOfMemory do WriteLn('StringOfChar capped');
+  end;
+end.)", limits);
+    ASSERT_TRUE(run.compiled);
+    EXPECT_TRUE(run.result.ok) << run.result.message;
+    EXPECT_EQ(run.output, "string capped at 512\narray capped\nStringOfChar capped\n");
+}
+
+TEST(ScriptLimitsTest, EngineErrorsBecomeCatchableExceptions) {
+    const auto run = RunProgram(R"(
+uses SysUtils;
+type TThing = class procedure Go; end;
+procedure TThing.Go; begin end;
+var t: TThing; a: array of Integer; z: Integer;
+begin
+  t := nil;
+  try t.Go; except on E: EAccessViolation do WriteLn('nil call'); end;
+  try WriteLn(a[0]); except on E: ERangeError do WriteLn('empty array'); end;
+  z := 0;
+  try WriteLn(1 div z); except on E: EDivByZero do WriteLn('div'); end;
+  try WriteLn(StrToInt('x')); except on E: EConvertError do WriteLn('convert'); end;
+  t := TThing.Create;
+  t.Free;
+  try t.Go; except on E: EAccessViolation do WriteLn('freed'); end;
+end.)");
+    ASSERT_TRUE(run.compiled) << run.errors.front().message;
+    EXPECT_TRUE(run.result.ok) << run.result.message;
+    EXPECT_EQ(run.output, "nil call\nempty array\ndiv\nconvert\nfreed\n");
+}
+
+// The host cancels from another thread: a busy loop and a long Sleep both stop promptly.
+class ScriptCancelTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ScriptCancelTest, CancelFromAnotherThreadStopsTheScript) {
+    ScriptEngine engine;
+    std::string error;
+    std::atomic<bool> started{false};
+    ASSERT_TRUE(engine.RegisterRoutine("procedure Started;",
+                                       [&started](HostCall&) { started = true; }, &error));
+    std::vector<std::string> seen;
+    engine.SetExceptionHandler([&seen](const std::string& cls, const std::string&) {
+        seen.push_back(cls);
+    });
+    engine.AddModule("m", GetParam());
+    ASSERT_TRUE(engine.Compile()) << engine.Errors().front().message;
+    RunResult result;
+    std::thread runner([&] { result = engine.Run(); });
+    while (!started) {
+        std::this_thread::yield();
+    }
+    engine.Cancel();
+    runner.join();
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(seen, std::vector<std::string>{"EScriptCancelled"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, ScriptCancelTest,
+    ::testing::Values("var i: Integer; begin Started; i := 0; while True do Inc(i); end.",
+                      "begin Started; Sleep(100000000); end.",
+                      "begin Started; while True do try Sleep(1); except end; end.",
+                      "procedure P; begin P; end; begin Started; repeat try P; except end; "
+                      "until False; end."));
+
+}  // namespace
+}  // namespace corvane::script
