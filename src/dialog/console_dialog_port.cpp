@@ -25,7 +25,9 @@ const char* IconWord(MessageIcon icon) {
     return "message";
 }
 
-std::string OneLine(const std::string& text) { return ReplaceAllIgnoreCase(text, "\r\n", " / "); }
+std::string OneLine(const std::string& text) {
+    return ReplaceAllIgnoreCase(text, "\r\n", " / ");
+}
 
 }  // namespace
 
@@ -53,9 +55,18 @@ void ConsoleDialogPort::SetLabelText(DialogLabel /*label*/, const std::string& t
 
 void ConsoleDialogPort::SetButton(DialogButton /*button*/, const ButtonState& /*state*/) {}
 
+void ConsoleDialogPort::SetButtonCaption(DialogButton /*button*/, const std::string& /*caption*/) {}
+
 void ConsoleDialogPort::SetTitle(const std::string& /*title*/) {}
 
-void ConsoleDialogPort::InvokeSync(const std::function<void()>& fn) { fn(); }
+void ConsoleDialogPort::SetMirrorList(const std::vector<std::string>& /*names*/,
+                                      int /*markedIndex*/) {}
+
+void ConsoleDialogPort::SetMirrorGroupVisible(bool /*visible*/) {}
+
+void ConsoleDialogPort::InvokeSync(const std::function<void()>& fn) {
+    fn();
+}
 
 void ConsoleDialogPort::WaitUntil(const std::function<bool()>& done) {
     while (!done()) {

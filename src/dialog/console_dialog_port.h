@@ -10,18 +10,21 @@ namespace corvane {
 // tools pass stderr, so stdout stays clean for JSON), questions take their default answer
 // because the tools run unattended in publishing scripts.
 class ConsoleDialogPort final : public DialogPort {
-public:
+  public:
     explicit ConsoleDialogPort(std::ostream& out);
 
     MessageAnswer ShowMessage(const MessageRequest& request) override;
     void ShowPage(DialogPage page) override;
     void SetLabelText(DialogLabel label, const std::string& text) override;
     void SetButton(DialogButton button, const ButtonState& state) override;
+    void SetButtonCaption(DialogButton button, const std::string& caption) override;
     void SetTitle(const std::string& title) override;
+    void SetMirrorList(const std::vector<std::string>& names, int markedIndex) override;
+    void SetMirrorGroupVisible(bool visible) override;
     void InvokeSync(const std::function<void()>& fn) override;
     void WaitUntil(const std::function<bool()>& done) override;
 
-private:
+  private:
     std::ostream& out_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -23,7 +24,14 @@ struct MessageRequest {
 };
 
 // Pages of the update dialog, by the index the page logic uses.
-enum class DialogPage { Checking = 0, Information = 1, Progress = 2, Error = 3, Done = 4, Options = 6 };
+enum class DialogPage {
+    Checking = 0,
+    Information = 1,
+    Progress = 2,
+    Error = 3,
+    Done = 4,
+    Options = 6
+};
 
 // Labels whose texts the flows set.
 enum class DialogLabel { Checking, UpdateInfo, Progress, Error, Done };
@@ -37,7 +45,7 @@ struct ButtonState {
 };
 
 class DialogPort {
-public:
+  public:
     virtual ~DialogPort() = default;
 
     virtual MessageAnswer ShowMessage(const MessageRequest& request) = 0;
@@ -45,7 +53,14 @@ public:
     virtual void ShowPage(DialogPage page) = 0;
     virtual void SetLabelText(DialogLabel label, const std::string& text) = 0;
     virtual void SetButton(DialogButton button, const ButtonState& state) = 0;
+    // Changes only the caption; visibility and enabled state stay as the page logic set them.
+    virtual void SetButtonCaption(DialogButton button, const std::string& caption) = 0;
     virtual void SetTitle(const std::string& title) = 0;
+
+    // The options page's mirror list: the names in order with one entry marked (-1: none),
+    // and whether the group that holds the list is shown.
+    virtual void SetMirrorList(const std::vector<std::string>& names, int markedIndex) = 0;
+    virtual void SetMirrorGroupVisible(bool visible) = 0;
 
     // Runs fn on the UI thread and returns when it has run (a worker's synchronous call).
     virtual void InvokeSync(const std::function<void()>& fn) = 0;
@@ -61,7 +76,6 @@ void ShowInformation(DialogPort& port, const std::string& text, const std::strin
 // Yes/No with a question icon; defaultNo makes No the default answer.
 bool AskYesNo(DialogPort& port, const std::string& text, const std::string& caption,
               bool defaultNo);
-MessageAnswer AskYesNoCancel(DialogPort& port, const std::string& text,
-                             const std::string& caption);
+MessageAnswer AskYesNoCancel(DialogPort& port, const std::string& text, const std::string& caption);
 
 }  // namespace corvane

@@ -34,7 +34,8 @@ class CurlSlist {
         if (head == nullptr) {
             return false;
         }
-        list_.release();
+        // The old head (if any) is now part of the list that `head` starts.
+        static_cast<void>(list_.release());
         list_.reset(head);
         return true;
     }

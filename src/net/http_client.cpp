@@ -23,8 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kDefaultUserAgent[] = "Mozilla/5.0 (compatible; Corvane)";
 constexpr long kDefaultMaxRedirects = 15;
-// Enough of an error page to keep; the rest is not read.
-constexpr std::size_t kErrorBodyLimit = 64 * 1024;
+// The longest error page read to its end.
+constexpr std::size_t kErrorBodyLimit = std::size_t{64} * 1024;
 // How long one wait of the poll loop lasts when no deadline of ours is closer; libcurl
 // shortens it for its own timers, and Disconnect() wakes it at once.
 constexpr int kIdlePollMs = 1000;
@@ -111,7 +111,7 @@ struct HttpClient::Impl {
         std::uint64_t received = 0;
         bool finalReply = false;
         bool errorStatus = false;
-        std::string errorBody;
+        std::size_t skippedBytes = 0;
         bool readBegun = false;
         bool writeBegun = false;
         std::int64_t uploaded = 0;
@@ -254,12 +254,10 @@ struct HttpClient::Impl {
         Transfer& t = transfer;
         t.lastActivity = Clock::now();
         if (t.errorStatus || !t.finalReply) {
-            // An error page is kept in part for nobody but a debugger; it never reaches the
-            // caller's file.
-            const std::size_t room =
-                kErrorBodyLimit - std::min(kErrorBodyLimit, t.errorBody.size());
-            t.errorBody.append(data, std::min(room, size));
-            return room >= size;
+            // An error page never reaches the caller's buffer or file. A short one is read
+            // to its end, so that the connection stays usable; a long one is not worth it.
+            t.skippedBytes += size;
+            return t.skippedBytes <= kErrorBodyLimit;
         }
         if (t.sink == SinkKind::Memory && t.received + size > t.cap) {
             AbortWithSizeCap();
@@ -592,6 +590,7 @@ struct HttpClient::Impl {
             curl_easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &facts.osErrno);
             curl_easy_getinfo(easy.get(), CURLINFO_HTTP_CONNECTCODE, &facts.proxyConnectCode);
             facts.requestSent = t.requestSent;
+            facts.replyReceived = code > 0 || !statusLine.empty();
             facts.tlsAvailable = CurlSupportsTls();
             facts.httpsUrl = IsHttpsUrl(t.url);
             const TransferFailure failure = ClassifyTransferFailure(facts);
@@ -627,7 +626,7 @@ struct HttpClient::Impl {
     }
 
     std::string DescribeFailure(const TransferFailure& failure, CURLcode result) const {
-        const std::string detail = CurlDetail(result);
+        std::string detail = CurlDetail(result);
         switch (failure.kind) {
             case HttpErrorKind::HttpStatus:
                 return FormatText("The proxy refused the connection with HTTP status %d",

@@ -48,6 +48,12 @@ TransferFailure ClassifyTransferFailure(const TransferFacts& facts) {
             if (facts.httpsUrl && !facts.tlsAvailable) {
                 return {HttpErrorKind::TlsUnavailable, 0};
             }
+            // A request that went out without any status line coming back met a reply
+            // that is no HTTP at all: the server's fault, not one of our set-up. (A
+            // redirect to a scheme we do not fetch has a status line.)
+            if (facts.requestSent && !facts.replyReceived) {
+                return {HttpErrorKind::Other, 0};
+            }
             return {HttpErrorKind::TransportSetup, 0};
         case CURLE_URL_MALFORMAT:
             return {HttpErrorKind::TransportSetup, 0};

@@ -7,9 +7,10 @@ namespace corvane {
 // What the client knows when libcurl ends a transfer with an error code.
 struct TransferFacts {
     int curlCode = 0;
-    long osErrno = 0;           // the system's error of the failed socket call, 0 when none
-    long proxyConnectCode = 0;  // the proxy's status to a CONNECT, 0 when none
-    bool requestSent = false;   // the connection was up and the request under way
+    long osErrno = 0;            // the system's error of the failed socket call, 0 when none
+    long proxyConnectCode = 0;   // the proxy's status to a CONNECT, 0 when none
+    bool requestSent = false;    // the connection was up and the request under way
+    bool replyReceived = false;  // a status line came back (a redirect's, for one)
     bool tlsAvailable = true;
     bool httpsUrl = false;
 };

@@ -32,6 +32,7 @@ struct Node {
     std::uint64_t ival = 0;
     double rval = 0;
     bool flag = false;     // Call: written with parentheses; Inherited: has a name
+    int depth = 1;         // height of the expression tree below, bounded by the parser
     std::vector<std::unique_ptr<Node>> kids;
     // Write-style arguments ("x:8:2"): parallel to kids of a Call, may be null
     std::vector<std::unique_ptr<Node>> widths;

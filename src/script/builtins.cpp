@@ -355,11 +355,12 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                 if (narrow) x &= 0xFFFFFFFFULL;
                 std::string text;
                 do {
-                    text.insert(text.begin(), "0123456789ABCDEF"[x & 15]);
+                    text.push_back("0123456789ABCDEF"[x & 15]);
                     x >>= 4;
                 } while (x != 0);
                 const std::int64_t n = std::min<std::int64_t>(digits->EvalInt(c, f), 64);
-                while (static_cast<std::int64_t>(text.size()) < n) text.insert(0, "0");
+                while (static_cast<std::int64_t>(text.size()) < n) text.push_back('0');
+                std::reverse(text.begin(), text.end());
                 return MakeStr(Ascii(text));
             });
             for (ExprP& a : args) e->owned.push_back(std::move(a));

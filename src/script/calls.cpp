@@ -91,6 +91,7 @@ Value CallHost(Ctx& c, RoutineInfo* r, Value* self, Value* args, const Type* con
 Value CallExpr::Eval(Ctx& c, Frame& f) {
     CheckCancel(c);
     DepthGuard depth(c);
+    const int callerLine = c.line;
     Value selfValue;
     if (construct) {
         selfValue = NewObject(cls);
@@ -147,6 +148,7 @@ Value CallExpr::Eval(Ctx& c, Frame& f) {
             }
         }
         c.keep.resize(keepMark);
+        c.line = callerLine;
         return result;
     }
 
@@ -187,6 +189,7 @@ Value CallExpr::Eval(Ctx& c, Frame& f) {
         }
     }
     c.keep.resize(keepMark);
+    c.line = callerLine;
     if (target->isConstructor) {
         return selfValue;
     }
@@ -196,6 +199,11 @@ Value CallExpr::Eval(Ctx& c, Frame& f) {
 Value InvokeDirect(Ctx& c, RoutineInfo* r, const Value& self, std::vector<Value>& args) {
     CheckCancel(c);
     DepthGuard depth(c);
+    struct LineGuard {
+        Ctx& ctx;
+        int line;
+        ~LineGuard() { ctx.line = line; }
+    } lineGuard{c, c.line};
     RoutineInfo* target = Dispatch(c, r, self);
     const std::size_t n = args.size();
     if (target->isHost) {

@@ -282,8 +282,9 @@ StmtP Checker::Statement(Node& node) {
                 Fail(line, "Class instance expected after \"raise\"");
             }
             Expr* o = object.get();
-            StmtP s = MakeStmt(line, [o](Ctx& c, Frame& f) -> Flow {
+            StmtP s = MakeStmt(line, [o, line](Ctx& c, Frame& f) -> Flow {
                 Value v = o->Eval(c, f);
+                c.line = line;
                 LiveObject(c, v);
                 Throw(c, std::move(v));
             });

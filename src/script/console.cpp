@@ -37,7 +37,7 @@ std::string FormatWriteArgument(const HostCall& call, std::size_t index) {
                 const int digits = std::max(total - 8, 1);
                 text = ScientificText(v.d, digits, 3);
                 if (v.d >= 0 || std::isnan(v.d)) {
-                    text.insert(0, " ");
+                    text = " " + text;
                 }
             }
             break;
@@ -49,7 +49,7 @@ std::string FormatWriteArgument(const HostCall& call, std::size_t index) {
         // Widths count characters, not bytes.
         const std::size_t length = Utf8ToUtf16(text).size();
         if (length < static_cast<std::size_t>(width)) {
-            text.insert(0, static_cast<std::size_t>(width) - length, ' ');
+            text = std::string(static_cast<std::size_t>(width) - length, ' ') + text;
         }
     }
     return text;

@@ -49,23 +49,33 @@ std::u16string FloatToText(double value) {
         digits.pop_back();
     }
     std::string out;
+    if (negative) {
+        out.push_back('-');
+    }
     if (exponent >= 15 || exponent < -5) {
-        out = digits.substr(0, 1);
+        out.push_back(digits[0]);
         if (digits.size() > 1) {
-            out += "." + digits.substr(1);
+            out.push_back('.');
+            out.append(digits, 1);
         }
-        out += "E" + std::to_string(exponent);
+        out.push_back('E');
+        out.append(std::to_string(exponent));
     } else if (exponent < 0) {
-        out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out.append(digits);
     } else {
         const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
         if (digits.size() <= intDigits) {
-            out = digits + std::string(intDigits - digits.size(), '0');
+            out.append(digits);
+            out.append(intDigits - digits.size(), '0');
         } else {
-            out = digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+            out.append(digits, 0, intDigits);
+            out.push_back('.');
+            out.append(digits, intDigits);
         }
     }
-    return Ascii((negative ? "-" : "") + out);
+    return Ascii(out);
 }
 
 std::string FixedText(double value, int decimals) {
@@ -106,7 +116,7 @@ std::string ScientificText(double value, int decimals, int exponentDigits) {
     const int exponent = std::atoi(s.c_str() + e + 1);
     std::string digits = std::to_string(std::abs(exponent));
     while (static_cast<int>(digits.size()) < exponentDigits) {
-        digits.insert(0, "0");
+        digits = "0" + digits;
     }
     return s.substr(0, e) + "E" + (exponent < 0 ? "-" : "+") + digits;
 }
@@ -211,10 +221,10 @@ bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u1
                 text = std::to_string(v.i < 0 ? -static_cast<std::uint64_t>(v.i)
                                               : static_cast<std::uint64_t>(v.i));
                 if (precision >= 0 && static_cast<int>(text.size()) < precision) {
-                    text.insert(0, static_cast<std::size_t>(precision) - text.size(), '0');
+                    text = std::string(static_cast<std::size_t>(precision) - text.size(), '0') + text;
                 }
                 if (v.i < 0) {
-                    text.insert(0, "-");
+                    text = "-" + text;
                 }
                 break;
             case 'x': {
@@ -228,7 +238,7 @@ bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u1
                                                               : static_cast<std::uint64_t>(v.i)));
                 text = buffer;
                 if (precision >= 0 && static_cast<int>(text.size()) < precision) {
-                    text.insert(0, static_cast<std::size_t>(precision) - text.size(), '0');
+                    text = std::string(static_cast<std::size_t>(precision) - text.size(), '0') + text;
                 }
                 break;
             }
@@ -246,14 +256,19 @@ bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u1
                 if (conv == 'f' || conv == 'm') {
                     text = FixedText(d, precision < 0 ? 2 : precision);
                 } else if (conv == 'n') {
-                    std::string fixed = FixedText(d, precision < 0 ? 2 : precision);
+                    // thousands separated by ","
+                    const std::string fixed = FixedText(d, precision < 0 ? 2 : precision);
                     const std::size_t dot = fixed.find('.');
-                    std::size_t end = dot == std::string::npos ? fixed.size() : dot;
+                    const std::size_t end = dot == std::string::npos ? fixed.size() : dot;
                     const std::size_t start = fixed[0] == '-' ? 1 : 0;
-                    for (std::size_t k = end; k > start + 3; k -= 3) {
-                        fixed.insert(k - 3, ",");
+                    text.assign(fixed, 0, start);
+                    for (std::size_t k = start; k < end; ++k) {
+                        if (k > start && (end - k) % 3 == 0) {
+                            text.push_back(',');
+                        }
+                        text.push_back(fixed[k]);
                     }
-                    text = fixed;
+                    text.append(fixed, end);
                 } else if (conv == 'e') {
                     text = ScientificText(d, (precision < 0 ? 15 : std::max(precision, 1)) - 1, 3);
                 } else {
@@ -287,7 +302,13 @@ bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u1
         }
         if (width > 0 && utext.size() < static_cast<std::size_t>(width)) {
             const std::u16string pad(static_cast<std::size_t>(width) - utext.size(), u' ');
-            utext = left ? utext + pad : pad + utext;
+            if (left) {
+                utext.append(pad);
+            } else {
+                std::u16string padded(pad);
+                padded.append(utext);
+                utext.swap(padded);
+            }
         }
         result += utext;
     }

@@ -9,6 +9,8 @@ namespace corvane::script {
 namespace {
 
 constexpr int kMaxNesting = 200;
+// Operator chains are built in loops, not by recursion; their height is bounded apart.
+constexpr int kMaxExpressionDepth = 256;
 
 struct Failure {
     int line;
@@ -77,6 +79,19 @@ private:
         ~Nest() { --parser.depth_; }
         Parser& parser;
     };
+
+    // Completes a composite expression node: every later pass recurses over its height.
+    NodePtr Done(NodePtr node) {
+        int depth = 0;
+        for (const auto& kid : node->kids) {
+            depth = std::max(depth, kid->depth);
+        }
+        node->depth = depth + 1;
+        if (node->depth > kMaxExpressionDepth) {
+            throw Failure{node->line, "expression too complex"};
+        }
+        return node;
+    }
 
     NodePtr Make(NK kind) {
         auto node = std::make_unique<Node>();
@@ -773,7 +788,7 @@ NodePtr Parser::Expression() {
         Advance();
         node->kids.push_back(std::move(left));
         node->kids.push_back(SimpleExpression());
-        left = std::move(node);
+        left = Done(std::move(node));
     }
     return left;
 }
@@ -786,7 +801,7 @@ NodePtr Parser::SimpleExpression() {
         Advance();
         node->kids.push_back(std::move(left));
         node->kids.push_back(Term());
-        left = std::move(node);
+        left = Done(std::move(node));
     }
     return left;
 }
@@ -800,7 +815,7 @@ NodePtr Parser::Term() {
         Advance();
         node->kids.push_back(std::move(left));
         node->kids.push_back(Factor());
-        left = std::move(node);
+        left = Done(std::move(node));
     }
     return left;
 }
@@ -838,7 +853,7 @@ NodePtr Parser::Factor() {
             node->op = Cur().kind;
             Advance();
             node->kids.push_back(Factor());
-            return node;
+            return Done(std::move(node));
         case Tok::At:
             node = Make(NK::AddrOf);
             Advance();
@@ -866,7 +881,7 @@ NodePtr Parser::Factor() {
                 } while (Accept(Tok::Comma));
             }
             Expect(Tok::RBracket);
-            return node;
+            return Done(std::move(node));
         }
         case Tok::Inherited: {
             node = Make(NK::Inherited);
@@ -900,7 +915,7 @@ NodePtr Parser::Designator(NodePtr base) {
             node->name = Ident();
             node->upper = UpperAscii(node->name);
             node->kids.push_back(std::move(base));
-            base = std::move(node);
+            base = Done(std::move(node));
         } else if (Is(Tok::LBracket)) {
             auto node = Make(NK::Index);
             Advance();
@@ -909,7 +924,7 @@ NodePtr Parser::Designator(NodePtr base) {
                 node->kids.push_back(Expression());
             } while (Accept(Tok::Comma));
             Expect(Tok::RBracket);
-            base = std::move(node);
+            base = Done(std::move(node));
         } else if (Is(Tok::LParen)) {
             auto node = Make(NK::Call);
             node->flag = true;
@@ -918,12 +933,12 @@ NodePtr Parser::Designator(NodePtr base) {
             node->widths.emplace_back();
             node->decimals.emplace_back();
             Arguments(*node, Tok::RParen, true);
-            base = std::move(node);
+            base = Done(std::move(node));
         } else if (Is(Tok::Caret)) {
             auto node = Make(NK::Deref);
             Advance();
             node->kids.push_back(std::move(base));
-            base = std::move(node);
+            base = Done(std::move(node));
         } else {
             return base;
         }

@@ -30,7 +30,8 @@ class LocalDateTime {
     constexpr std::int64_t Milliseconds() const { return milliseconds_; }
     constexpr bool IsZero() const { return milliseconds_ == 0; }
 
-    friend constexpr auto operator<=>(LocalDateTime, LocalDateTime) = default;
+    // clang-tidy 14 mistakes the defaulted comparison for a literal 0 pointer.
+    friend constexpr auto operator<=>(LocalDateTime, LocalDateTime) = default;  // NOLINT(modernize-use-nullptr)
 
   private:
     std::int64_t milliseconds_ = 0;

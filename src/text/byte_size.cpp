@@ -43,7 +43,7 @@ std::string FormatByteSize(std::int64_t size, TUpdaterLanguage lang,
         unit = 0;
     } else if (size < 1024 * kMega) {
         unit = 1;
-    } else if (size < 1000 * 1024 * kMega) {
+    } else if (size < std::int64_t{1000} * 1024 * kMega) {
         unit = 2;
     } else {
         unit = 3;

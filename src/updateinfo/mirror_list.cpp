@@ -5,7 +5,9 @@
 
 namespace corvane {
 
-void ClearMirrorList(MirrorList& list) { list.clear(); }
+void ClearMirrorList(MirrorList& list) {
+    list.clear();
+}
 
 void AddMirror(MirrorList& list, std::string baseAddress) {
     list.push_back(std::move(baseAddress));
@@ -15,7 +17,9 @@ TStrArr BuiltInMirrors() {
     return TStrArr(build_config::kBuiltInMirrors.begin(), build_config::kBuiltInMirrors.end());
 }
 
-std::string_view BuiltInReserveListUrlBase64() { return build_config::kReserveListUrlBase64; }
+std::string_view BuiltInReserveListUrlBase64() {
+    return build_config::kReserveListUrlBase64;
+}
 
 std::string DecodeReserveListUrl(std::string_view base64Text) {
     return Base64Decode(base64Text).value_or(std::string());

@@ -29,7 +29,7 @@ class Bytes {
     }
     std::uint64_t Read(std::uint64_t offset, int width) const {
         if (!Has(offset, static_cast<std::uint64_t>(width))) {
-            throw ZipPackageError("The ZIP archive is damaged: a header runs past its end");
+            throw ZipPackageError("a header runs past the end of the archive");
         }
         std::uint64_t value = 0;
         for (int i = width - 1; i >= 0; --i) {
@@ -46,7 +46,7 @@ class Bytes {
     std::uint64_t U64(std::uint64_t offset) const { return Read(offset, 8); }
     std::string_view Slice(std::uint64_t offset, std::uint64_t length) const {
         if (!Has(offset, length)) {
-            throw ZipPackageError("The ZIP archive is damaged: a header runs past its end");
+            throw ZipPackageError("a header runs past the end of the archive");
         }
         return data_.substr(offset, length);
     }
@@ -57,7 +57,7 @@ class Bytes {
 };
 
 [[noreturn]] void Fail(std::string_view reason) {
-    throw ZipPackageError(FormatText("The ZIP archive is damaged: %s", {reason}));
+    throw ZipPackageError(std::string(reason));
 }
 
 struct Directory {
@@ -171,12 +171,13 @@ void CheckZipHeaders(std::string_view archive) {
         }
         const std::uint16_t localNameLength = bytes.U16(local + 26);
         if (bytes.Slice(local + kLocalHeaderSize, localNameLength) != name) {
-            Fail(FormatText("the local header of \"%s\" does not match the central directory "
-                            "(name)",
-                            {name}));
+            Fail(
+                FormatText("the local header of \"%s\" does not match the central directory "
+                           "(name)",
+                           {name}));
         }
-        central += kCentralHeaderSize + nameLength + bytes.U16(central + 30) +
-                   bytes.U16(central + 32);
+        central +=
+            kCentralHeaderSize + nameLength + bytes.U16(central + 30) + bytes.U16(central + 32);
     }
 }
 

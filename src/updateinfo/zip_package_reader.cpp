@@ -25,7 +25,9 @@ struct ZipFileCloser {
 };
 using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
-std::string ErrorText(zip_error_t* error) { return zip_error_strerror(error); }
+std::string ErrorText(zip_error_t* error) {
+    return zip_error_strerror(error);
+}
 
 }  // namespace
 
@@ -88,8 +90,7 @@ std::optional<std::size_t> ZipPackageReader::FindEntry(std::string_view name,
 }
 
 template <typename Sink>
-void ZipPackageReader::ReadEntryInto(std::size_t index, std::uint64_t maxBytes,
-                                     Sink&& sink) const {
+void ZipPackageReader::ReadEntryInto(std::size_t index, std::uint64_t maxBytes, Sink&& sink) const {
     const char* rawName = zip_get_name(archive_->handle, index, 0);
     const std::string name = rawName != nullptr ? rawName : "?";
     zip_stat_t stat;

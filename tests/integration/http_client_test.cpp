@@ -139,7 +139,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOverHttpOnly) {
 
     // A redirect must not make the client read local files.
     const HttpError toFile = ExpectFailure([&] { client_.Get(Url("/redirect-to-file")); });
-    EXPECT_EQ(toFile.Kind(), HttpErrorKind::TransportSetup);
+    EXPECT_EQ(toFile.Kind(), HttpErrorKind::TransportSetup) << toFile.what();
 
     const HttpError loop = ExpectFailure([&] { client_.Get(Url("/redirect-loop")); });
     EXPECT_EQ(loop.Kind(), HttpErrorKind::Other);
@@ -301,6 +301,33 @@ TEST_F(HttpClientTest, StreamsIntoAStreamWithProgressEvents) {
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(HttpClientTest, UploadsReportWritingWork) {
+    std::vector<std::pair<char, HttpWorkMode>> events;
+    client_.SetWorkHandlers({
+        [&](HttpWorkMode mode, std::int64_t) { events.emplace_back('b', mode); },
+        [&](HttpWorkMode mode, std::int64_t) { events.emplace_back('w', mode); },
+        [&](HttpWorkMode mode) { events.emplace_back('e', mode); },
+    });
+    client_.Post(Url("/echo-bytes"), std::vector<std::string>{"k=" + std::string(6000, 'u')});
+    const auto count = [&](char what, HttpWorkMode mode) {
+        return std::count(events.begin(), events.end(), std::make_pair(what, mode));
+    };
+    EXPECT_EQ(count('b', HttpWorkMode::Write), 1);
+    EXPECT_EQ(count('e', HttpWorkMode::Write), 1);
+    EXPECT_EQ(count('b', HttpWorkMode::Read), 1);
+    EXPECT_EQ(count('e', HttpWorkMode::Read), 1);
+}
+
+TEST_F(HttpClientTest, StreamThatCannotBeWrittenFailsTheRequest) {
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(ExpectFailure([&] { client_.GetToStream(Url("/big"), out); }).Kind(),
+              HttpErrorKind::Other);
+    std::ostringstream good;
+    client_.GetToStream(Url("/hello"), good);
+    EXPECT_EQ(good.str(), "hello world");
+}
+
 TEST_F(HttpClientTest, ExceptionOfAProgressHandlerEndsTheRequest) {
     client_.SetWorkHandlers(
         {nullptr, [](HttpWorkMode, std::int64_t) -> void { throw std::runtime_error("stop here"); },
@@ -361,6 +388,11 @@ struct FaultCase {
     int socketCode;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class HttpClientFaultTableTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(HttpClientFaultTableTest, MapsTheFaultToItsKind) {
@@ -391,6 +423,22 @@ INSTANTIATE_TEST_SUITE_P(
                                     c.Close();
                                 },
                                 HttpErrorKind::ConnectionClosed, 0},
+                      FaultCase{"ReplyThatIsNoHttp",
+                                [](RawConnection& c) {
+                                    c.ReadRequestHead();
+                                    c.Send("garbage instead of a status line\r\n\r\n");
+                                    c.Close();
+                                },
+                                HttpErrorKind::Other, 0},
+                      FaultCase{"EndlessErrorPage",
+                                [](RawConnection& c) {
+                                    c.ReadRequestHead();
+                                    c.Send("HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n");
+                                    const std::string chunk(64 * 1024, 'e');
+                                    while (c.Send(chunk)) {
+                                    }
+                                },
+                                HttpErrorKind::HttpStatus, 0},
                       FaultCase{"Reset",
                                 [](RawConnection& c) {
                                     c.ReadRequestHead();

@@ -13,12 +13,16 @@ namespace corvane::testing {
 // Records everything a flow shows and answers questions from a script given up front.
 // A question with no scripted answer takes the box's default answer.
 class FakeDialogPort final : public DialogPort {
-public:
+  public:
     std::vector<MessageRequest> messages;
     std::vector<DialogPage> pages;
     std::map<DialogLabel, std::string> labels;
     std::map<DialogButton, ButtonState> buttons;
     std::vector<std::string> titles;
+    std::map<DialogButton, std::string> buttonCaptions;
+    std::vector<std::string> mirrorNames;
+    int markedMirror = -1;
+    bool mirrorGroupVisible = false;
     std::deque<MessageAnswer> scriptedAnswers;
     int invokeCount = 0;
     int waitCount = 0;
@@ -40,7 +44,15 @@ public:
     void SetButton(DialogButton button, const ButtonState& state) override {
         buttons[button] = state;
     }
+    void SetButtonCaption(DialogButton button, const std::string& caption) override {
+        buttonCaptions[button] = caption;
+    }
     void SetTitle(const std::string& title) override { titles.push_back(title); }
+    void SetMirrorList(const std::vector<std::string>& names, int markedIndex) override {
+        mirrorNames = names;
+        markedMirror = markedIndex;
+    }
+    void SetMirrorGroupVisible(bool visible) override { mirrorGroupVisible = visible; }
     void InvokeSync(const std::function<void()>& fn) override {
         ++invokeCount;
         fn();

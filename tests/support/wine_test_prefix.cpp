@@ -40,13 +40,13 @@ WineTestPrefix::WineTestPrefix() : prefix_(dir_ / "prefix") {
         return;
     }
     std::filesystem::create_directories(dir_ / "home");
+    std::filesystem::create_directories(prefix_);  // the server starts inside it
     prefixEnv_ = std::make_unique<ScopedEnv>("WINEPREFIX", prefix_.string());
     homeEnv_ = std::make_unique<ScopedEnv>("HOME", (dir_ / "home").string());
     debugEnv_ = std::make_unique<ScopedEnv>("WINEDEBUG", "-all");
     // No Mono or Gecko installer prompts while the prefix is made.
     overridesEnv_ = std::make_unique<ScopedEnv>("WINEDLLOVERRIDES", "mscoree,mshtml=");
-    Server("-p");
-    ready_ = Wine({"wineboot", "-i"}) == 0;
+    ready_ = Server("-p") == 0 && Wine({"wineboot", "-i"}) == 0;
 }
 
 WineTestPrefix::~WineTestPrefix() {

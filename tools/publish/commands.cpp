@@ -10,6 +10,15 @@ const std::vector<Command>& Commands() {
         {"keygen", "keygen --out DIR", RunKeygen},
         {"pack-info", "pack-info --key SECRETFILE --out FILE.zip DOC...", RunPackInfo},
         {"game-info", "game-info --guid GUID [--component NAME]...", RunGameInfo},
+        {"pack-parser", "pack-parser --key SECRETFILE --in Parser.pas --out Parser.zip",
+         RunPackParser},
+        {"describe-patch", "describe-patch --file PATCH", RunDescribePatch},
+        {"check",
+         "check --guid GUID [--game-ver N] [--mode updater|setup|launcher] [--lang ru|en] "
+         "[--mirror URL]... [--reserve-url URL] [--start-index N] [--test-server HOST] "
+         "[--ignored LIST] [--key PUBFILE]... [--proxy HOST:PORT [--proxy-user U] "
+         "[--proxy-pass P]] [--timeout-ms N] [--updates-dir DIR]",
+         RunCheck},
     };
     return commands;
 }

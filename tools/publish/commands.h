@@ -23,5 +23,8 @@ int RunKeygen(const std::vector<std::string>& args);
 int RunPackInfo(const std::vector<std::string>& args);
 int RunGameInfo(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);
+int RunPackParser(const std::vector<std::string>& args);
+int RunDescribePatch(const std::vector<std::string>& args);
+int RunCheck(const std::vector<std::string>& args);
 
 }  // namespace corvane::publish

@@ -17,6 +17,11 @@ struct ClassifyCase {
     int code;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ClassifyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ClassifyTransferFailureTest : public ::testing::TestWithParam<ClassifyCase> {};
 
 TEST_P(ClassifyTransferFailureTest, GivesTheKindCallersActOn) {
@@ -65,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
             HttpErrorKind::ReadTimeout, 0},
         ClassifyCase{"UnknownScheme", Facts(CURLE_UNSUPPORTED_PROTOCOL),
                      HttpErrorKind::TransportSetup, 0},
+        ClassifyCase{
+            "ReplyThatIsNoHttp",
+            With(Facts(CURLE_UNSUPPORTED_PROTOCOL), [](TransferFacts& f) { f.requestSent = true; }),
+            HttpErrorKind::Other, 0},
         ClassifyCase{"HttpsWithoutTls",
                      With(Facts(CURLE_UNSUPPORTED_PROTOCOL),
                           [](TransferFacts& f) {

@@ -36,11 +36,15 @@ TEST_P(FpcConformanceTest, FreePascalPrintsTheGoldenOutput) {
                          ("corvane-fpc-" + GetParam() + "-" + std::to_string(++counter));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // A copy under a neutral name: fpc looks for units next to the program, and a golden
+    // file named like a unit (types, strings) would be taken for it.
+    const fs::path copy = dir / "prog.pas";
+    fs::copy_file(source, copy);
     const fs::path exe = dir / "prog";
     const fs::path log = dir / "fpc.log";
     const fs::path out = dir / "out.txt";
     const std::string compile = "fpc -Mdelphiunicode -Cr -FE" + Quote(dir) + " -o" + Quote(exe) +
-                                " " + Quote(source) + " > " + Quote(log) + " 2>&1";
+                                 " " + Quote(copy) + " > " + Quote(log) + " 2>&1";
     ASSERT_EQ(std::system(compile.c_str()), 0) << ReadFile(log);
     const std::string runCommand = Quote(exe) + " > " + Quote(out) + " 2>&1";
     std::system(runCommand.c_str());

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dialog/dialog_port.h"
+#include "net/active_http_client.h"
+#include "settings/int_list.h"
+#include "settings/proxy_settings.h"
+#include "startup/run_config.h"
+#include "text/localizer.h"
+#include "updateinfo/mirror_list.h"
+#include "updateinfo/publisher_key.h"
+#include "updateinfo/retrieval_settings.h"
+#include "updateinfo/trusted_publisher_keys.h"
+#include "updateinfo/update_info.h"
+#include "updateinfo/update_state.h"
+
+namespace corvane {
+
+// The state one run shares between its flows: one object per run, handed to every flow, so
+// that tests can run flows side by side. Each field is written by the flow that owns it and
+// read by the others. Only ActiveHttpClient and ExitRequested are touched by a worker and the
+// user-interface thread at the same time; everything else a worker writes, it writes while
+// the user-interface thread waits for it.
+struct RunContext {
+    RunConfig Config;
+    // Built once the language and mode are known, before any window shows a text.
+    std::optional<TLocalizer> Localizer;
+    ProxySettings Proxy;
+    TIntList IgnoredVersions;
+
+    UpdateInfo Info;
+    MirrorList Mirrors;
+    // The unscrambled parser code of the last successful retrieval; no terminator.
+    std::string ParserCodeBuffer;
+    TUpdateState UpdateState = TUpdateState::Checking;
+    std::filesystem::path PatchFilePath;
+    std::string ErrorPageText;
+    // The text of the dialog's update page, as last set by a check.
+    std::string UpdateInfoPageText;
+    // The link of PatchLinks the download uses; -1 when there is none.
+    int MarkedMirror = -1;
+
+    std::vector<PublisherPublicKey> TrustedPublisherKeys = BuiltInPublisherKeys();
+    RetrievalSettings Retrieval;
+    bool SslAvailable = false;
+
+    corvane::ActiveHttpClient ActiveHttpClient;
+    std::atomic<bool> ExitRequested{false};
+    bool UpdateApplied = false;
+    bool DialogBusy = false;
+    bool DownloadCancelled = false;
+    bool LastDownloadFailed = false;
+    bool IgnoredListChanged = false;
+    DialogPage PreviousPage = DialogPage::Checking;
+
+    // Seeded once per run; the start mirror and the marked link are drawn from it.
+    std::mt19937 Random{std::random_device{}()};
+
+    const TLocalizer& Texts() const;
+    TLocalizer& Texts();
+};
+
+}  // namespace corvane

@@ -1,0 +1,126 @@
+#include "updateinfo/get_update_info.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dialog/dialog_port.h"
+#include "settings/ignored_versions.h"
+#include "startup/run_context.h"
+#include "text/path_text.h"
+#include "text/string_utils.h"
+#include "text/text_format.h"
+#include "updateinfo/version_info.h"
+
+namespace corvane {
+namespace {
+
+void SetUpdatePageText(RunContext& context, DialogPort& port, const std::string& text) {
+    context.UpdateInfoPageText = text;
+    port.SetLabelText(DialogLabel::UpdateInfo, text);
+}
+
+void ApplyCaptions(RunContext& context, DialogPort& port) {
+    TLocalizer& texts = context.Texts();
+    if (context.Info.Capt) {
+        texts.NormalAppCaption = *context.Info.Capt;
+        texts.SetupAppCaption = *context.Info.Capt;
+    }
+    port.SetTitle(context.Config.Mode == RunMode::SETUP ? texts.SetupAppCaption
+                                                        : texts.NormalAppCaption);
+}
+
+void FillMirrorList(RunContext& context, DialogPort& port) {
+    std::vector<std::string> names;
+    for (const TLink& link : context.Info.PatchLinks) {
+        names.push_back(link.MirrorName);
+    }
+    context.MarkedMirror = -1;
+    if (!names.empty()) {
+        context.MarkedMirror = std::uniform_int_distribution<int>(
+            0, static_cast<int>(names.size()) - 1)(context.Random);
+    }
+    port.SetMirrorList(names, context.MarkedMirror);
+    port.SetMirrorGroupVisible(names.size() >= 2);
+}
+
+TUpdateState Decide(const RunContext& context) {
+    const std::int32_t version = context.Info.Version;
+    TUpdateState state = TUpdateState::NoUpdate;
+    if (version < 0) {
+        state = TUpdateState::Error;
+    } else if (version > context.Config.GameVer) {
+        state = TUpdateState::Available;
+    }
+    // A text without a usable version stays a failure: a "-1" on the ignored list must not
+    // turn a failed check into "no update".
+    if (state != TUpdateState::Error && IsIgnored(context.IgnoredVersions, version)) {
+        state = TUpdateState::NoUpdate;
+    }
+    return state;
+}
+
+}  // namespace
+
+std::filesystem::path MakePatchFilePath(const std::filesystem::path& updatesDir,
+                                        std::string_view patchName) {
+    const std::size_t cut = patchName.find_last_of("\\/:");
+    const std::string_view fileName =
+        cut == std::string_view::npos ? patchName : patchName.substr(cut + 1);
+    if (fileName.empty() || fileName == "." || fileName == "..") {
+        return {};
+    }
+    return updatesDir / PathFromUtf8(fileName);
+}
+
+void GetUpdateInfo(RunContext& context, DialogPort& port) {
+    GetUpdateInfo(context, port, RunGetInfoThread);
+}
+
+void GetUpdateInfo(RunContext& context, DialogPort& port, const InfoRetrieval& retrieval) {
+    const TLocalizer& texts = context.Texts();
+    if (context.Config.Expired) {
+        SetUpdatePageText(context, port, texts.UpdaterTimeUp);
+        return;
+    }
+    port.SetButtonCaption(DialogButton::CancelOk, texts.BtnCancel);
+
+    ClearMirrorList(context.Mirrors);
+    for (const auto& mirror : context.Retrieval.BuiltInMirrors) {
+        AddMirror(context.Mirrors, mirror);
+    }
+    const GetInfoResult result = retrieval(context, port);
+    if (context.ExitRequested.load()) {
+        return;
+    }
+
+    context.Info = ParseVersionInfo(result.ResultText, context.Config.Mode, context.Config.Lang);
+    ApplyCaptions(context, port);
+    FillMirrorList(context, port);
+
+    context.UpdateState = Decide(context);
+    switch (context.UpdateState) {
+        case TUpdateState::Available:
+            SetUpdatePageText(context, port, context.Info.Desc);
+            context.PatchFilePath =
+                MakePatchFilePath(context.Config.UpdatesDir, context.Info.PatchName);
+            break;
+        case TUpdateState::NoUpdate:
+            SetUpdatePageText(context, port, texts.FormUpdateNoUpdate);
+            break;
+        case TUpdateState::Error:
+        case TUpdateState::Checking:
+            SetUpdatePageText(context, port, "");
+            context.ErrorPageText = FormatText(
+                texts.DlErrorStr, {ReplaceAllIgnoreCase(result.ResultText, "\r\n", "<br>")});
+            port.SetLabelText(DialogLabel::Error, context.ErrorPageText);
+            break;
+    }
+
+    port.SetButtonCaption(DialogButton::CancelOk, texts.BtnClose);
+    if (context.UpdateState == TUpdateState::Error) {
+        port.SetButtonCaption(DialogButton::Download, texts.BtnRetry);
+    }
+}
+
+}  // namespace corvane

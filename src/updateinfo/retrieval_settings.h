@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "updateinfo/mirror_list.h"
+#include "updateinfo/scrambler.h"
+
+namespace corvane {
+
+// One request of a retrieval as the publisher's check reports it: the address and "ok" or
+// the failure's text.
+struct RetrievalStep {
+    std::string Url;
+    std::string Outcome;
+};
+
+// What a retrieval tried, in order. The worker fills it while the caller waits.
+struct RetrievalRecord {
+    std::vector<RetrievalStep> Attempts;  // one per attempt at a version-info package
+    std::optional<RetrievalStep> ReserveList;
+};
+
+inline constexpr std::uint64_t kPackageMemoryCap = 64ull * 1024 * 1024;
+
+// How a retrieval runs. The defaults are the program's; tests and the publisher's check
+// replace the sources, the time-outs and the certificate authorities.
+struct RetrievalSettings {
+    TStrArr BuiltInMirrors = corvane::BuiltInMirrors();
+    std::string ReserveListUrlBase64 = std::string(BuiltInReserveListUrlBase64());
+    ScramblerParams Scrambler = BuiltInScramblerParams();
+    std::chrono::milliseconds ConnectTimeout{3000};
+    std::chrono::milliseconds ReadTimeout{3000};
+    // The pause of "/FORCETIMEOUT" after both downloads.
+    std::chrono::milliseconds ForcedPause{5000};
+    std::uint64_t PackageCap = kPackageMemoryCap;
+    std::filesystem::path CaFile;  // empty: the system's store
+    // Replaces the random start index (taken modulo the list's length) when set.
+    std::optional<std::size_t> FixedStartIndex;
+    RetrievalRecord* Record = nullptr;
+};
+
+}  // namespace corvane

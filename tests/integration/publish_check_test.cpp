@@ -1,0 +1,215 @@
+// The publisher's commands for parser packages, patch descriptions and the whole check, run
+// as the built tool against loopback mirrors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/loopback_mirror.h"
+#include "support/temp_dir.h"
+#include "updateinfo/file_sha256.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::MirrorReply;
+
+const fs::path kTool = CORVANE_PUBLISH_TOOL;
+constexpr const char* kGuid = "{11111111-2222-3333-4444-555555555555}";
+const std::string kPackage = "11111111-2222-3333-4444-555555555555.zip";
+const std::string kCode = "program Parser;\nbegin\nend.\n";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class PublishCheckTest : public ::testing::Test {
+  protected:
+    PublishCheckTest() {
+        EXPECT_EQ(Run({"keygen", "--out", Path("keys")}).exitCode, 0);
+        WriteFile(dir / "v0.ini",
+                  "[Game]\r\nVersion=4\r\nPatchName=..\\patch4.exe\r\n"
+                  "PatchFileLinks=One;http://one.invalid/\r\n[En]\r\nGameDesc=Four\r\n");
+        WriteFile(dir / "Parser.pas", kCode);
+        EXPECT_EQ(Run({"pack-info", "--key", Path("keys/publisher.key"), "--out", Path("info.zip"),
+                       Path("v0.ini")})
+                      .exitCode,
+                  0);
+        const ToolRun packed = Run({"pack-parser", "--key", Path("keys/publisher.key"), "--in",
+                                    Path("Parser.pas"), "--out", Path("Parser.zip")});
+        EXPECT_EQ(packed.exitCode, 0) << packed.err;
+        Publish("/good/", ReadFile(dir / "info.zip"), ReadFile(dir / "Parser.zip"));
+    }
+
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+    void Publish(const std::string& folder, const std::string& info, const std::string& parser) {
+        mirror.Serve(folder + kPackage, MirrorReply(200, info));
+        mirror.Serve(folder + "Parser.zip", MirrorReply(200, parser));
+    }
+
+    ToolRun Run(const std::vector<std::string>& args) const {
+        std::string command = ShellQuote(kTool.string());
+        for (const auto& arg : args) {
+            command += " " + ShellQuote(arg);
+        }
+        const auto out = dir / "stdout";
+        const auto err = dir / "stderr";
+        const auto rc = dir / "rc";
+        command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string()) +
+                   "; echo $? >" + ShellQuote(rc.string());
+        if (std::system(command.c_str()) != 0) {
+            ADD_FAILURE() << "cannot run " << command;
+            return {};
+        }
+        return {std::stoi(ReadFile(rc)), ReadFile(out), ReadFile(err)};
+    }
+
+    json Check(std::vector<std::string> args) const {
+        std::vector<std::string> full = {"check", "--guid",        kGuid,           "--lang",
+                                         "en",    "--updates-dir", Path("updates"), "--start-index",
+                                         "0"};
+        full.insert(full.end(), args.begin(), args.end());
+        const ToolRun run = Run(full);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return json::parse(run.out);
+    }
+
+    void ExpectUsageError(const std::vector<std::string>& args) const {
+        const ToolRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+
+    testing::TempDir dir;
+    testing::LoopbackMirror mirror;
+};
+
+TEST_F(PublishCheckTest, PackagesOfTheToolPassTheWholeCheck) {
+    const json result =
+        Check({"--mirror", mirror.Url("/good/"), "--key", Path("keys/publisher.pub")});
+    EXPECT_EQ(result["UpdateState"], "Available");
+    EXPECT_EQ(result["UpdateInfo"]["Version"], 4);
+    EXPECT_EQ(result["UpdateInfo"]["Desc"], "Four");
+    EXPECT_EQ(result["PatchFilePath"], (dir / "updates" / "patch4.exe").string());
+    EXPECT_EQ(result["ErrorPageText"], "");
+    EXPECT_EQ(result["ParserCodeSha256"], Sha256Hex(kCode));
+    ASSERT_EQ(result["Attempts"].size(), 1u);
+    EXPECT_EQ(result["Attempts"][0]["Url"], mirror.Url("/good/") + kPackage);
+    EXPECT_EQ(result["Attempts"][0]["Outcome"], "ok");
+    EXPECT_TRUE(result["ReserveList"].is_null());
+    EXPECT_TRUE(result["ResultText"].get<std::string>().find("Version=4") != std::string::npos);
+
+    const json ignored = Check({"--mirror", mirror.Url("/good/"), "--key",
+                                Path("keys/publisher.pub"), "--ignored", "3, 4"});
+    EXPECT_EQ(ignored["UpdateState"], "NoUpdate");
+    const json installed = Check(
+        {"--mirror", mirror.Url("/good/"), "--key", Path("keys/publisher.pub"), "--game-ver", "4"});
+    EXPECT_EQ(installed["UpdateState"], "NoUpdate");
+    EXPECT_TRUE(installed["PatchFilePath"].is_null());
+}
+
+TEST_F(PublishCheckTest, AnUntrustedKeyIsRefused) {
+    ASSERT_EQ(Run({"keygen", "--out", Path("other")}).exitCode, 0);
+    const json result =
+        Check({"--mirror", mirror.Url("/good/"), "--key", Path("other/publisher.pub")});
+    EXPECT_EQ(result["UpdateState"], "Error");
+    EXPECT_EQ(result["ResultText"], "The file containing the version information is damaged.");
+    EXPECT_NE(result["ErrorPageText"].get<std::string>().find("damaged"), std::string::npos);
+    EXPECT_TRUE(result["ParserCodeSha256"].is_null());
+
+    // Without any trusted key (the default build trusts none) nothing passes either.
+    EXPECT_EQ(Check({"--mirror", mirror.Url("/good/")})["UpdateState"], "Error");
+}
+
+TEST_F(PublishCheckTest, AttemptsAndTheReserveListAreReportedInOrder) {
+    mirror.Serve("/reserve.txt", MirrorReply(200, mirror.Url("/good/") + "\r\n", "text/plain"));
+    const json result =
+        Check({"--mirror", mirror.Url("/missing/"), "--mirror", mirror.Url("/gone/"),
+               "--reserve-url", mirror.Url("/reserve.txt"), "--key", Path("keys/publisher.pub")});
+    EXPECT_EQ(result["UpdateState"], "Available");
+    ASSERT_EQ(result["Attempts"].size(), 3u);
+    EXPECT_NE(result["Attempts"][0]["Outcome"].get<std::string>().find("404"), std::string::npos);
+    EXPECT_EQ(result["Attempts"][1]["Url"], mirror.Url("/gone/") + kPackage);
+    EXPECT_EQ(result["Attempts"][2]["Outcome"], "ok");
+    EXPECT_EQ(result["ReserveList"]["Url"], mirror.Url("/reserve.txt"));
+    EXPECT_EQ(result["ReserveList"]["Outcome"], "ok");
+}
+
+TEST_F(PublishCheckTest, TimeOutsRepeatTheFirstSourceTwice) {
+    testing::FaultyPeer silent(testing::FaultyPeer::Kind::Silent);
+    const json result = Check({"--mirror", silent.BaseUrl(), "--mirror", mirror.Url("/good/"),
+                               "--timeout-ms", "1000", "--key", Path("keys/publisher.pub")});
+    EXPECT_EQ(result["UpdateState"], "Available");
+    ASSERT_EQ(result["Attempts"].size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(result["Attempts"][i]["Url"], silent.BaseUrl() + kPackage);
+    }
+}
+
+TEST_F(PublishCheckTest, AStoppingErrorEndsTheCheckWithItsText) {
+    mirror.Serve("/broken/" + kPackage, MirrorReply(503, "busy", "text/plain"));
+    const json result = Check({"--mirror", mirror.Url("/broken/"), "--mirror", mirror.Url("/good/"),
+                               "--key", Path("keys/publisher.pub")});
+    EXPECT_EQ(result["UpdateState"], "Error");
+    EXPECT_EQ(result["Attempts"].size(), 1u);
+    EXPECT_NE(result["ResultText"].get<std::string>().find("503"), std::string::npos);
+}
+
+TEST_F(PublishCheckTest, DescribePatchPrintsSizeAndDigest) {
+    const std::string patch(100000, 'p');
+    WriteFile(dir / "patch.exe", patch);
+    const ToolRun run = Run({"describe-patch", "--file", Path("patch.exe")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "PatchFileSize=100000\nPatchFileSha256=" + Sha256Hex(patch) + "\n");
+
+    { std::ofstream(dir / "huge.bin", std::ios::binary); }
+    fs::resize_file(dir / "huge.bin", 2ull * 1024 * 1024 * 1024);  // sparse
+    ExpectUsageError({"describe-patch", "--file", Path("huge.bin")});
+    ExpectUsageError({"describe-patch", "--file", Path("missing.exe")});
+    ExpectUsageError({"describe-patch"});
+}
+
+TEST_F(PublishCheckTest, BadArgumentsGiveOneLineAndExitTwo) {
+    ExpectUsageError({"check"});
+    ExpectUsageError({"check", "--guid", "{x}"});
+    ExpectUsageError({"check", "--guid", kGuid, "--timeout-ms", "soon"});
+    ExpectUsageError({"check", "--guid", kGuid, "--mode", "fast"});
+    ExpectUsageError({"check", "--guid", kGuid, "--key", Path("nope.pub")});
+    ExpectUsageError({"check", "--guid", kGuid, "--proxy", "127.0.0.1"});
+    ExpectUsageError({"pack-parser", "--key", Path("keys/publisher.key"), "--out", Path("p.zip")});
+    ExpectUsageError({"pack-parser", "--key", Path("keys/publisher.pub"), "--in",
+                      Path("Parser.pas"), "--out", Path("p.zip")});
+    EXPECT_FALSE(fs::exists(dir / "p.zip"));
+}
+
+}  // namespace
+}  // namespace corvane

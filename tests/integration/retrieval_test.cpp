@@ -1,0 +1,485 @@
+// The update-info retrieval against loopback mirrors: the error table, the time-out counter,
+// the reserve list, the version choice and the authenticity checks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "startup/run_context.h"
+#include "support/fake_dialog_port.h"
+#include "support/loopback_mirror.h"
+#include "support/private_network.h"
+#include "support/test_certificates.h"
+#include "support/tinyproxy_process.h"
+#include "text/base64.h"
+#include "updateinfo/get_info_thread.h"
+#include "updateinfo/publisher_signature.h"
+#include "updateinfo/scrambler.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FaultyPeer;
+using testing::MirrorReply;
+using testing::VersionDocument;
+
+constexpr const char* kGuid = "{11111111-2222-3333-4444-555555555555}";
+const std::string kPackage = "11111111-2222-3333-4444-555555555555.zip";
+const std::string kCode = "program Parser;\nbegin\n  DirectUrl := 'http://x/';\nend.\n";
+const std::string kInvalidFile = "The file containing the version information is damaged.";
+const std::string kInvalidParserCode = "The file containing the parser code is damaged.";
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class RetrievalTest : public ::testing::Test {
+  protected:
+    RetrievalTest() {
+        context.Config.GameGUID = kGuid;
+        context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "");
+        context.TrustedPublisherKeys = {publisher.PublicKey()};
+        context.Retrieval.FixedStartIndex = 0;
+        context.Retrieval.ConnectTimeout = 5s;
+        context.Retrieval.ReadTimeout = 5s;
+        context.Retrieval.ReserveListUrlBase64 = Base64Encode(mirror.Url("/reserve.txt"));
+        context.Retrieval.Record = &record;
+        goodDocument = VersionDocument(12, "good");
+        goodInfo = publisher.InfoPackage({{"v0.ini", goodDocument}});
+        goodParser = publisher.ParserPackage(kCode, context.Retrieval.Scrambler);
+        Publish("/good/", goodInfo, goodParser);
+    }
+
+    void Publish(const std::string& folder, const std::string& info, const std::string& parser) {
+        mirror.Serve(folder + kPackage, {200, info});
+        mirror.Serve(folder + "Parser.zip", {200, parser});
+    }
+
+    std::string Folder(const std::string& folder) const { return mirror.Url(folder); }
+
+    GetInfoResult Run(const std::vector<std::string>& mirrors) {
+        context.Mirrors = mirrors;
+        record = {};
+        return RunGetInfoThread(context, port);
+    }
+
+    // The document as the retrieval hands it on: the stored byte-order mark included.
+    static std::string Delivered(const std::string& document) { return "\xEF\xBB\xBF" + document; }
+
+    FaultyPeer& Peer(FaultyPeer::Kind kind) {
+        peers.push_back(std::make_unique<FaultyPeer>(kind));
+        return *peers.back();
+    }
+
+    testing::TestPublisher publisher;
+    testing::LoopbackMirror mirror;
+    std::vector<std::unique_ptr<FaultyPeer>> peers;
+    RetrievalRecord record;
+    RunContext context;
+    testing::FakeDialogPort port;
+    std::string goodDocument;
+    std::string goodInfo;
+    std::string goodParser;
+};
+
+TEST_F(RetrievalTest, AGoodMirrorGivesTheDocumentAndTheParserCode) {
+    const GetInfoResult result = Run({Folder("/good/")});
+    EXPECT_TRUE(result.Result);
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+    EXPECT_EQ(context.ParserCodeBuffer, kCode);
+    ASSERT_EQ(record.Attempts.size(), 1u);
+    EXPECT_EQ(record.Attempts[0].Url, Folder("/good/") + kPackage);
+    EXPECT_EQ(record.Attempts[0].Outcome, "ok");
+    EXPECT_FALSE(record.ReserveList);
+    EXPECT_EQ(port.waitCount, 1);
+    EXPECT_EQ(context.ActiveHttpClient.Get(), nullptr);
+}
+
+// Each fault on the first source, a good second source: the table decides whether the
+// retrieval moves on or stops with the fault's text.
+TEST_F(RetrievalTest, TheErrorTableDecidesByTheKindOfFailure) {
+    std::string damagedCrc = goodInfo;
+    damagedCrc[40] = static_cast<char>(damagedCrc[40] ^ 0x5A);
+    std::string renamedLocal = goodInfo;
+    renamedLocal[30 + 5] = 'j';  // the first local header's name: "v0.inj"
+    std::string truncated = goodInfo.substr(0, goodInfo.size() / 2);
+    mirror.Serve("/status500/" + kPackage, {500, "oops", "text/plain"});
+    mirror.Serve("/status403/" + kPackage, {403, "no", "text/plain"});
+    mirror.Serve("/html/" + kPackage, {200, "<html><body>Moved</body></html>", "text/html"});
+    mirror.Serve("/html/Parser.zip", {200, "<html><body>Moved</body></html>", "text/html"});
+    Publish("/crc/", damagedCrc, goodParser);
+    Publish("/renamed/", renamedLocal, goodParser);
+    Publish("/truncated/", truncated, goodParser);
+    Publish("/badparser/", goodInfo, "PK\x03\x04 not really");
+    mirror.Serve("/noparser/" + kPackage, {200, goodInfo});
+    mirror.Serve("/redirect/" + kPackage, {302, "", "text/plain", Folder("/good/") + kPackage});
+    mirror.Serve("/redirect/Parser.zip", {302, "", "text/plain", Folder("/good/Parser.zip")});
+
+    struct Case {
+        const char* name;
+        std::function<std::string()> source;
+        bool movesOn;
+        std::string outcomePart;
+    };
+    const Case cases[] = {
+        {"404", [&] { return Folder("/missing/"); }, true, "404"},
+        {"404 for the parser package", [&] { return Folder("/noparser/"); }, true, "404"},
+        {"500", [&] { return Folder("/status500/"); }, false, "500"},
+        {"403", [&] { return Folder("/status403/"); }, false, "403"},
+        {"HTML page with 200", [&] { return Folder("/html/"); }, true, "ZIP"},
+        {"CRC damage", [&] { return Folder("/crc/"); }, true, "ZIP"},
+        {"local name differs", [&] { return Folder("/renamed/"); }, true, "ZIP"},
+        {"truncated", [&] { return Folder("/truncated/"); }, true, "ZIP"},
+        {"parser package no ZIP", [&] { return Folder("/badparser/"); }, true, "ZIP"},
+        {"closed without reply",
+         [&] { return Peer(FaultyPeer::Kind::CloseWithoutReply).BaseUrl(); }, true, ""},
+        {"reset", [&] { return Peer(FaultyPeer::Kind::Reset).BaseUrl(); }, false, ""},
+        {"refused",
+         [&] { return "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort()) + "/"; },
+         false, ""},
+        {"no transport for the scheme", [&] { return std::string("gopher://127.0.0.1:1/"); }, true,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = c.source();
+        const GetInfoResult result = Run({first, Folder("/good/")});
+        ASSERT_FALSE(record.Attempts.empty());
+        EXPECT_EQ(record.Attempts[0].Url, first + kPackage);
+        EXPECT_NE(record.Attempts[0].Outcome, "ok");
+        EXPECT_TRUE(Contains(record.Attempts[0].Outcome, c.outcomePart))
+            << record.Attempts[0].Outcome;
+        if (c.movesOn) {
+            EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+            ASSERT_EQ(record.Attempts.size(), 2u);
+            EXPECT_EQ(record.Attempts[1].Outcome, "ok");
+        } else {
+            EXPECT_EQ(result.ResultText, record.Attempts[0].Outcome);
+            EXPECT_FALSE(result.Result);
+            EXPECT_EQ(record.Attempts.size(), 1u);
+        }
+    }
+}
+
+TEST_F(RetrievalTest, ARedirectIsFollowed) {
+    mirror.Serve("/moved/" + kPackage, {302, "", "text/plain", Folder("/good/") + kPackage});
+    mirror.Serve("/moved/Parser.zip", {301, "", "text/plain", Folder("/good/Parser.zip")});
+    const GetInfoResult result = Run({Folder("/moved/")});
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+    EXPECT_EQ(record.Attempts.size(), 1u);
+}
+
+TEST_F(RetrievalTest, EmptyPackagesPassTheTestButHoldNoDocument) {
+    Publish("/empty/", "", "");
+    const GetInfoResult result = Run({Folder("/empty/"), Folder("/good/")});
+    EXPECT_EQ(result.ResultText, kInvalidFile);
+    EXPECT_EQ(record.Attempts.size(), 1u);
+    EXPECT_EQ(record.Attempts[0].Outcome, "ok");
+}
+
+// Time-outs count over the whole retrieval: the first two repeat their address, every later
+// one moves on.
+TEST_F(RetrievalTest, TheTimeOutCounterRetriesTheFirstSourceTwiceThenMovesOn) {
+    context.Retrieval.ReadTimeout = 1000ms;
+    FaultyPeer& first = Peer(FaultyPeer::Kind::Silent);
+    FaultyPeer& second = Peer(FaultyPeer::Kind::Silent);
+    const GetInfoResult result = Run({first.BaseUrl(), second.BaseUrl(), Folder("/good/")});
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+    std::vector<std::string> urls;
+    for (const auto& attempt : record.Attempts) {
+        urls.push_back(attempt.Url);
+    }
+    const std::string a = first.BaseUrl() + kPackage;
+    const std::string b = second.BaseUrl() + kPackage;
+    const std::string good = Folder("/good/") + kPackage;
+    EXPECT_EQ(urls, (std::vector<std::string>{a, a, a, b, good}));
+    EXPECT_EQ(first.Requests(), 3);
+    EXPECT_EQ(second.Requests(), 1);
+}
+
+TEST_F(RetrievalTest, AConnectTimeOutCountsLikeAReadTimeOut) {
+    context.Retrieval.ConnectTimeout = 1000ms;
+    testing::FullBacklogListener stuck;
+    const GetInfoResult result = Run({stuck.BaseUrl() + "/", Folder("/good/")});
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+    EXPECT_EQ(record.Attempts.size(), 4u);
+}
+
+TEST_F(RetrievalTest, TheStartIndexIsTriedFirstAndLeftOutOfTheWalk) {
+    context.Retrieval.FixedStartIndex = 2;
+    const GetInfoResult result =
+        Run({Folder("/a/"), Folder("/b/"), Folder("/c/"), Folder("/good/")});
+    std::vector<std::string> urls;
+    for (const auto& attempt : record.Attempts) {
+        urls.push_back(attempt.Url);
+    }
+    EXPECT_EQ(urls,
+              (std::vector<std::string>{Folder("/c/") + kPackage, Folder("/a/") + kPackage,
+                                        Folder("/b/") + kPackage, Folder("/good/") + kPackage}));
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+}
+
+TEST_F(RetrievalTest, TheTestServerComesFirstThenTheListFromItsStart) {
+    mirror.Serve("/" + kPackage, {404, "", "text/plain"});
+    context.Config.TestServer = true;
+    context.Config.TestServerHost = "127.0.0.1:" + std::to_string(mirror.Port());
+    context.Retrieval.FixedStartIndex = 1;
+    const GetInfoResult result = Run({Folder("/a/"), Folder("/never/"), Folder("/good/")});
+    ASSERT_EQ(record.Attempts.size(), 3u);
+    EXPECT_EQ(record.Attempts[0].Url, mirror.Url("/" + kPackage));
+    EXPECT_EQ(record.Attempts[1].Url, Folder("/a/") + kPackage);
+    EXPECT_EQ(record.Attempts[2].Url, Folder("/good/") + kPackage);
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+}
+
+TEST_F(RetrievalTest, TheReserveListReplacesTheMirrorsOnceTheyAreUsedUp) {
+    mirror.Serve("/reserve.txt",
+                 {200, Folder("/r1/") + "\r\n" + Folder("/r2/") + "\n" + Folder("/good/") + "\r\n",
+                  "text/plain"});
+    const GetInfoResult result = Run({Folder("/a/"), Folder("/b/")});
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+    ASSERT_TRUE(record.ReserveList);
+    EXPECT_EQ(record.ReserveList->Url, mirror.Url("/reserve.txt"));
+    EXPECT_EQ(record.ReserveList->Outcome, "ok");
+    ASSERT_EQ(record.Attempts.size(), 5u);
+    EXPECT_EQ(record.Attempts[2].Url, Folder("/r1/") + kPackage);
+    EXPECT_EQ(record.Attempts[4].Url, Folder("/good/") + kPackage);
+    EXPECT_EQ(context.Mirrors, (MirrorList{Folder("/r1/"), Folder("/r2/"), Folder("/good/")}));
+}
+
+TEST_F(RetrievalTest, AFailedReserveListLeavesTheLastMirrorFailure) {
+    struct Case {
+        const char* name;
+        MirrorReply reply;
+    };
+    const Case cases[] = {
+        {"404", {404, "gone", "text/plain"}},
+        {"empty", {200, "", "text/plain"}},
+        {"HTML", {200, "<HTML><body>" + Folder("/good/") + "</body></html>", "text/html"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mirror.Serve("/reserve.txt", c.reply);
+        mirror.Serve("/b/" + kPackage, {500, "b failed", "text/plain"});
+        mirror.Serve("/a/" + kPackage, {404, "", "text/plain"});
+        const GetInfoResult result = Run({Folder("/a/")});
+        ASSERT_EQ(record.Attempts.size(), 1u);
+        EXPECT_EQ(result.ResultText, record.Attempts[0].Outcome);
+        ASSERT_TRUE(record.ReserveList);
+        EXPECT_NE(record.ReserveList->Outcome, "ok");
+    }
+}
+
+TEST_F(RetrievalTest, TheReserveListIsFetchedOnlyOnce) {
+    mirror.Serve("/reserve.txt", {200, Folder("/r1/") + "\n" + Folder("/r2/"), "text/plain"});
+    const GetInfoResult result = Run({Folder("/a/")});
+    EXPECT_EQ(record.Attempts.size(), 3u);
+    EXPECT_EQ(result.ResultText, record.Attempts.back().Outcome);
+    int reserveFetches = 0;
+    for (const auto& path : mirror.RequestedPaths()) {
+        reserveFetches += path == "/reserve.txt" ? 1 : 0;
+    }
+    EXPECT_EQ(reserveFetches, 1);
+}
+
+TEST_F(RetrievalTest, TheDocumentIsChosenByTheInstalledVersion) {
+    Publish("/multi/",
+            publisher.InfoPackage({{"v0.ini", VersionDocument(10, "zero")},
+                                   {"v3.ini", VersionDocument(11, "three")},
+                                   {"v7.ini", VersionDocument(12, "seven")}}),
+            goodParser);
+    Publish("/high/",
+            publisher.InfoPackage({{"v3.ini", VersionDocument(11, "three")},
+                                   {"v7.ini", VersionDocument(12, "seven")}}),
+            goodParser);
+    struct Case {
+        std::string folder;
+        int gameVer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/multi/", 5, "three"}, {"/multi/", 2, "zero"}, {"/multi/", 7, "seven"},
+        {"/multi/", -3, "zero"}, {"/high/", 1, "three"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gameVer);
+        context.Config.GameVer = c.gameVer;
+        const GetInfoResult result = Run({Folder(c.folder)});
+        EXPECT_TRUE(Contains(result.ResultText, "GameDesc=" + c.expected)) << result.ResultText;
+    }
+}
+
+TEST_F(RetrievalTest, AnUpperCaseDocumentNameSortsAsZeroAndIsNeverChosenByVersion) {
+    const std::string upper = VersionDocument(20, "upper");
+    const auto entries = SignedInfoPackageEntries(
+        {{"V9.INI", upper}, {"v5.ini", VersionDocument(19, "five")}}, publisher.SecretKey());
+    Publish("/upper/", publisher.Zip(entries), goodParser);
+    context.Config.GameVer = 9;
+    EXPECT_TRUE(Contains(Run({Folder("/upper/")}).ResultText, "GameDesc=five"));
+    context.Config.GameVer = 1;
+    EXPECT_TRUE(Contains(Run({Folder("/upper/")}).ResultText, "GameDesc=upper"));
+}
+
+TEST_F(RetrievalTest, ADocumentWithAnHtmlTagIsDamaged) {
+    Publish("/html-doc/",
+            publisher.InfoPackage({{"v0.ini", VersionDocument(3) + "; <Html> left over\r\n"}}),
+            goodParser);
+    EXPECT_EQ(Run({Folder("/html-doc/"), Folder("/good/")}).ResultText, kInvalidFile);
+}
+
+TEST_F(RetrievalTest, TheDocumentEndsAtItsFirstZeroCharacter) {
+    std::string text = VersionDocument(4, "cut");
+    text += std::string("\0", 1) + "[Game]\r\nVersion=99\r\n";
+    Publish("/zero/", publisher.InfoPackage({{"v0.ini", text}}), goodParser);
+    const std::string result = Run({Folder("/zero/")}).ResultText;
+    EXPECT_EQ(result, Delivered(VersionDocument(4, "cut")));
+}
+
+TEST_F(RetrievalTest, SignaturesAreCheckedForDocumentAndParserCode) {
+    const testing::TestPublisher stranger;
+    std::string changed = goodInfo;
+    // Sign, then change one stored byte of the document (the ZIP stays consistent).
+    auto entries =
+        SignedInfoPackageEntries({{"v0.ini", VersionDocument(12, "good")}}, publisher.SecretKey());
+    entries[0].bytes[10] = static_cast<char>(entries[0].bytes[10] ^ 0x01);
+    Publish("/changed/", publisher.Zip(entries), goodParser);
+    Publish("/stranger-doc/", stranger.InfoPackage({{"v0.ini", goodDocument}}), goodParser);
+    Publish("/stranger-parser/", goodInfo,
+            stranger.ParserPackage(kCode, context.Retrieval.Scrambler));
+    Publish("/unsigned-doc/", publisher.Zip({{"v0.ini", entries[0].bytes}}), goodParser);
+    Publish("/no-parser-bin/", goodInfo, publisher.Zip({{"Other.bin", "x"}}));
+    Publish("/unsigned-parser/", goodInfo,
+            publisher.Zip({{"Parser.bin", ScrambleBytes(kCode, context.Retrieval.Scrambler)}}));
+
+    struct Case {
+        const char* folder;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/changed/", kInvalidFile},
+        {"/stranger-doc/", kInvalidFile},
+        {"/unsigned-doc/", kInvalidFile},
+        {"/stranger-parser/", kInvalidParserCode},
+        {"/no-parser-bin/", kInvalidParserCode},
+        {"/unsigned-parser/", kInvalidParserCode},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        context.ParserCodeBuffer = "earlier code";
+        const GetInfoResult result = Run({Folder(c.folder), Folder("/good/")});
+        EXPECT_EQ(result.ResultText, c.expected);
+        EXPECT_FALSE(result.Result);
+        EXPECT_EQ(context.ParserCodeBuffer, "earlier code");
+        EXPECT_EQ(record.Attempts.size(), 1u);
+    }
+
+    context.TrustedPublisherKeys.clear();
+    EXPECT_EQ(Run({Folder("/good/")}).ResultText, kInvalidFile);
+}
+
+TEST_F(RetrievalTest, TheParserEntryIsFoundWithoutRegardToCase) {
+    const std::string code = "short";
+    Publish("/upper-parser/", goodInfo,
+            publisher.Zip({{"PARSER.BIN", ScrambleBytes(code, context.Retrieval.Scrambler)},
+                           {"parser.SIG", SignPublisherContent(SignedContent::ParserCode, code,
+                                                               publisher.SecretKey())}}));
+    const GetInfoResult result = Run({Folder("/upper-parser/")});
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+    EXPECT_EQ(context.ParserCodeBuffer, code);
+}
+
+TEST_F(RetrievalTest, APackageAboveTheCapStopsTheRetrieval) {
+    context.Retrieval.PackageCap = 64;
+    const GetInfoResult result = Run({Folder("/good/"), Folder("/good/")});
+    EXPECT_FALSE(result.Result);
+    EXPECT_EQ(record.Attempts.size(), 1u);
+}
+
+TEST_F(RetrievalTest, ExitRequestedAndDisconnectEndTheWorkerAtOnce) {
+    FaultyPeer& silent = Peer(FaultyPeer::Kind::Silent);
+    context.Mirrors = {silent.BaseUrl(), Folder("/good/")};
+    context.Retrieval.ReadTimeout = 60s;
+    TGetInfoThread worker(context);
+    worker.Start();
+    ASSERT_TRUE(silent.WaitForRequests(1));
+    context.ExitRequested = true;
+    EXPECT_TRUE(context.ActiveHttpClient.Disconnect());
+    worker.Join();
+    EXPECT_TRUE(worker.Finished());
+    EXPECT_EQ(record.Attempts.size(), 1u);
+    for (const auto& path : mirror.RequestedPaths()) {
+        EXPECT_FALSE(Contains(path, "/good/")) << path;
+    }
+    EXPECT_EQ(context.ActiveHttpClient.Get(), nullptr);
+}
+
+TEST_F(RetrievalTest, NoSourceIsTriedOnceExitWasRequested) {
+    context.ExitRequested = true;
+    const GetInfoResult result = Run({Folder("/good/")});
+    EXPECT_TRUE(record.Attempts.empty());
+    EXPECT_TRUE(mirror.RequestedPaths().empty());
+    EXPECT_EQ(result.ResultText, "");
+}
+
+TEST_F(RetrievalTest, AnUnknownHostMovesOnInAPrivateNetwork) {
+    std::string whyNot;
+    const bool ran = testing::RunInPrivateNetwork(
+        [this] {
+            // The loopback interface of the namespace is a new one: the mirror must live there.
+            testing::LoopbackMirror inside;
+            inside.Serve("/good/" + kPackage, {200, goodInfo});
+            inside.Serve("/good/Parser.zip", {200, goodParser});
+            const GetInfoResult result =
+                Run({"http://corvane-mirror.invalid/versioninfo/", inside.Url("/good/")});
+            EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+            ASSERT_EQ(record.Attempts.size(), 2u);
+            EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "corvane-mirror.invalid"));
+        },
+        whyNot);
+    if (!ran) {
+        GTEST_SKIP() << whyNot;
+    }
+}
+
+// A certificate nobody vouches for is no fault of the transport: the retrieval stops there.
+TEST_F(RetrievalTest, AnHttpsMirrorNeedsACertificateOfATrustedAuthority) {
+    testing::TempDir folder;
+    const testing::TestCertificates certificates(folder.Path());
+    testing::LoopbackMirror secure(certificates.ServerCert().string(),
+                                   certificates.ServerKey().string());
+    secure.Serve("/good/" + kPackage, MirrorReply(200, goodInfo));
+    secure.Serve("/good/Parser.zip", MirrorReply(200, goodParser));
+
+    context.Retrieval.CaFile = certificates.CaFile();
+    EXPECT_EQ(Run({secure.Url("/good/")}).ResultText, Delivered(goodDocument));
+
+    testing::LoopbackMirror untrusted(certificates.SelfSignedCert().string(),
+                                      certificates.SelfSignedKey().string());
+    const GetInfoResult result = Run({untrusted.Url("/good/"), Folder("/good/")});
+    EXPECT_FALSE(result.Result);
+    EXPECT_EQ(record.Attempts.size(), 1u);
+}
+
+TEST_F(RetrievalTest, ThePackagesComeThroughTheProxyWithItsPassword) {
+    if (!testing::TinyproxyProcess::Available()) {
+        GTEST_SKIP() << "tinyproxy is not installed";
+    }
+    testing::TempDir folder;
+    testing::TinyproxyProcess proxy(folder.Path(), "user", "secret");
+    ASSERT_TRUE(proxy.Running()) << proxy.Log();
+    context.Proxy = {true, "127.0.0.1", proxy.Port(), "user", "secret"};
+    const GetInfoResult result = Run({Folder("/good/")});
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument)) << proxy.Log();
+
+    context.Proxy.ProxyPass = "wrong";
+    const GetInfoResult refused = Run({Folder("/good/"), Folder("/good/")});
+    EXPECT_FALSE(refused.Result);
+    EXPECT_EQ(record.Attempts.size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvane

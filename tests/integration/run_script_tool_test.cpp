@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kTool = CORVANE_PUBLISH_TOOL;
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Case {
+    const char* name;
+    const char* source;  // null: no file is written
+    int exitCode;
+    const char* out;
+    const char* err;  // "@" stands for the script's path
+};
+
+class RunScriptTool : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RunScriptTool, ExitCodeAndMessages) {
+    static std::atomic<int> counter{0};
+    const fs::path dir = fs::temp_directory_path() /
+                         ("corvane-run-script-" + std::to_string(++counter) + "-" + GetParam().name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path script = dir / "prog.pas";
+    if (GetParam().source != nullptr) {
+        std::ofstream(script, std::ios::binary) << GetParam().source;
+    }
+    const std::string command = Quote(kTool.string()) + " run-script " + Quote(script.string()) +
+                                " >" + Quote((dir / "out").string()) + " 2>" +
+                                Quote((dir / "err").string()) + "; echo $? >" +
+                                Quote((dir / "rc").string());
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string expectedErr = GetParam().err;
+    for (std::size_t at = expectedErr.find('@'); at != std::string::npos;
+         at = expectedErr.find('@', at)) {
+        expectedErr.replace(at, 1, script.string());
+        at += script.string().size();
+    }
+    EXPECT_EQ(std::stoi(Read(dir / "rc")), GetParam().exitCode);
+    EXPECT_EQ(Read(dir / "out"), GetParam().out);
+    EXPECT_EQ(Read(dir / "err"), expectedErr);
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunScriptTool,
+    ::testing::Values(
+        Case{"Runs", "begin WriteLn('hi ', 1 + 2:3, ' ', 2.5:0:1); end.", 0, "hi   3 2.5\n", ""},
+        Case{"CompileError", "begin\n  x := 1;\nend.", 3, "",
+             "@:2: Identifier not found \"x\"\n"},
+        Case{"Warning",
+             "procedure P;\nvar\n  n: Integer;\nbegin\nend;\nbegin\n  P;\n  Write('ok');\nend.",
+             0, "ok", "@:3: warning: Local variable \"n\" not used\n"},
+        Case{"Uncaught", "begin\n  WriteLn('start');\n  raise EConvertError.Create('bad');\nend.",
+             1, "start\n", "@:3: EConvertError: bad\n"},
+        Case{"MissingFile", nullptr, 2, "", "corvane-publish run-script: cannot read @\n"}),
+    [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+TEST(RunScriptToolArguments, WrongArgumentCountIsAUsageError) {
+    const fs::path err = fs::temp_directory_path() / "corvane-run-script-usage-err";
+    const std::string command = Quote(kTool.string()) + " run-script >/dev/null 2>" +
+                                Quote(err.string()) + "; test $? -eq 2";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(Read(err), "corvane-publish run-script: expected one script file\n");
+    fs::remove(err);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,185 @@
+// The update check's decision and what it leaves for the dialog, with the retrieval replaced.
+#include "updateinfo/get_update_info.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "settings/ignored_versions.h"
+#include "startup/run_context.h"
+#include "support/fake_dialog_port.h"
+
+namespace corvane {
+namespace {
+
+std::string Document(int version, const std::string& extra = "") {
+    return "[Game]\r\nVersion=" + std::to_string(version) + "\r\nPatchName=..\\dl\\patch.exe\r\n" +
+           extra + "[En]\r\nGameDesc=New things\r\n[Ru]\r\nGameDesc=Новое\r\n";
+}
+
+class GetUpdateInfoTest : public ::testing::Test {
+  protected:
+    GetUpdateInfoTest() {
+        context.Config.GameGUID = "{11111111-2222-3333-4444-555555555555}";
+        context.Config.UpdatesDir = "/home/u/.local/share/Corvane/Updates";
+        context.Config.Lang = TUpdaterLanguage::ulEng;
+        context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
+        context.Retrieval.BuiltInMirrors = {"http://a.invalid/", "http://b.invalid/"};
+    }
+
+    void Check(const std::string& text) {
+        GetUpdateInfo(context, port, [&](RunContext& run, DialogPort&) {
+            ++retrievals;
+            mirrorsSeen = run.Mirrors;
+            if (exitDuringWait) {
+                run.ExitRequested = true;
+            }
+            return GetInfoResult{text, true};
+        });
+    }
+
+    RunContext context;
+    testing::FakeDialogPort port;
+    int retrievals = 0;
+    MirrorList mirrorsSeen;
+    bool exitDuringWait = false;
+};
+
+TEST_F(GetUpdateInfoTest, DecidesByVersionInstalledVersionAndIgnoredList) {
+    struct Case {
+        int version;
+        int gameVer;
+        std::string ignored;
+        TUpdateState expected;
+    };
+    const Case cases[] = {
+        {12, 11, "", TUpdateState::Available},
+        {12, 12, "", TUpdateState::NoUpdate},
+        {12, 11, "3,12", TUpdateState::NoUpdate},
+        {0, 0, "", TUpdateState::NoUpdate},
+        {-1, 0, "", TUpdateState::Error},
+        {5, -3, "", TUpdateState::Available},
+        // A failed check stays a failure even when -1 stands on the list.
+        {-1, -5, "-1", TUpdateState::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        context.Config.GameVer = c.gameVer;
+        context.IgnoredVersions.Clear();
+        AddIgnoredVersions(context.IgnoredVersions, c.ignored);
+        Check(Document(c.version));
+        EXPECT_EQ(context.UpdateState, c.expected);
+    }
+}
+
+TEST_F(GetUpdateInfoTest, AnAvailableUpdateShowsItsDescriptionAndPathInTheUpdatesFolder) {
+    Check(Document(3));
+    EXPECT_EQ(context.UpdateState, TUpdateState::Available);
+    EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], "New things");
+    EXPECT_EQ(context.PatchFilePath,
+              std::filesystem::path("/home/u/.local/share/Corvane/Updates/patch.exe"));
+    EXPECT_EQ(port.buttonCaptions[DialogButton::CancelOk], "Close");
+    EXPECT_EQ(port.buttonCaptions.count(DialogButton::Download), 0u);
+    EXPECT_EQ(mirrorsSeen, context.Retrieval.BuiltInMirrors);
+    EXPECT_EQ(port.titles.back(), "Game X Updater");
+}
+
+TEST_F(GetUpdateInfoTest, NoUpdateShowsItsText) {
+    context.Config.GameVer = 9;
+    Check(Document(3));
+    EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], "Updates not available.");
+    EXPECT_TRUE(context.PatchFilePath.empty());
+}
+
+TEST_F(GetUpdateInfoTest, AFailureShowsTheTextOnTheErrorPageWithLineBreaksAsMarkUp) {
+    Check("Could not connect\r\nsecond line\r\nthird");
+    EXPECT_EQ(context.UpdateState, TUpdateState::Error);
+    EXPECT_EQ(context.ErrorPageText,
+              "Unable to get information about update.<br><br>Error: Could not "
+              "connect<br>second line<br>third<br><br>Please try again later.");
+    EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], "");
+    EXPECT_EQ(port.buttonCaptions[DialogButton::Download], "Retry");
+    EXPECT_EQ(port.buttonCaptions[DialogButton::CancelOk], "Close");
+}
+
+TEST_F(GetUpdateInfoTest, AnExpiredReleaseFetchesNothing) {
+    context.Config.Expired = true;
+    Check(Document(3));
+    EXPECT_EQ(retrievals, 0);
+    EXPECT_EQ(context.UpdateState, TUpdateState::Checking);
+    EXPECT_EQ(port.labels[DialogLabel::UpdateInfo],
+              "Lifetime of an update system for this release has expired.");
+}
+
+TEST_F(GetUpdateInfoTest, ClosingTheWindowDuringTheFetchChangesNothing) {
+    exitDuringWait = true;
+    port.labels[DialogLabel::UpdateInfo] = "before";
+    Check(Document(3));
+    EXPECT_EQ(retrievals, 1);
+    EXPECT_EQ(context.UpdateState, TUpdateState::Checking);
+    EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], "before");
+    EXPECT_EQ(port.buttonCaptions[DialogButton::CancelOk], "Cancel");
+}
+
+TEST_F(GetUpdateInfoTest, TheMirrorGroupShowsForTwoOrMoreLinksWithOneMarkedAtRandom) {
+    Check(Document(3, "PatchFileLinks=One;http://one.invalid/\r\n"));
+    EXPECT_EQ(port.mirrorNames, (std::vector<std::string>{"One"}));
+    EXPECT_EQ(port.markedMirror, 0);
+    EXPECT_FALSE(port.mirrorGroupVisible);
+
+    std::set<int> marked;
+    for (int i = 0; i < 60; ++i) {
+        Check(Document(3, "PatchFileLinks=A;http://a/|B;http://b/|C;http://c/\r\n"));
+        EXPECT_EQ(port.mirrorNames, (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_TRUE(port.mirrorGroupVisible);
+        EXPECT_EQ(context.MarkedMirror, port.markedMirror);
+        marked.insert(port.markedMirror);
+    }
+    EXPECT_EQ(marked, (std::set<int>{0, 1, 2}));
+
+    Check(Document(3));
+    EXPECT_TRUE(port.mirrorNames.empty());
+    EXPECT_EQ(port.markedMirror, -1);
+}
+
+TEST_F(GetUpdateInfoTest, TheDocumentCaptionReplacesBothCaptionTexts) {
+    Check("[Game]\r\nVersion=3\r\n[En]\r\nGameCapt=My Game\r\n");
+    EXPECT_EQ(context.Texts().NormalAppCaption, "My Game");
+    EXPECT_EQ(context.Texts().SetupAppCaption, "My Game");
+    EXPECT_EQ(port.titles.back(), "My Game");
+}
+
+TEST_F(GetUpdateInfoTest, SetupModeReadsTheSetupSectionAndUsesTheSetupCaption) {
+    context.Config.Mode = RunMode::SETUP;
+    context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::SETUP, "", "");
+    Check("[Setup]\r\nVersion=1\r\nTorrentFileName=x.torrent\r\n");
+    EXPECT_EQ(context.UpdateState, TUpdateState::Available);
+    EXPECT_EQ(port.titles.back(), "Repack update");
+}
+
+TEST(MakePatchFilePath, KeepsTheFileInTheUpdatesFolder) {
+    const std::filesystem::path dir = "/upd";
+    struct Case {
+        const char* name;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"patch.exe", "/upd/patch.exe"},
+        {"..\\..\\evil.exe", "/upd/evil.exe"},
+        {"C:evil.exe", "/upd/evil.exe"},
+        {"a/b/c.exe", "/upd/c.exe"},
+        {"", ""},
+        {"dir\\", ""},
+        {"..", ""},
+        {"x/..", ""},
+        {".", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MakePatchFilePath(dir, c.name), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace corvane

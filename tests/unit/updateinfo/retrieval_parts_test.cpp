@@ -1,0 +1,204 @@
+// The pure pieces of the retrieval: addresses, the scrambler, the document choice, the
+// reserve list, the key list and the ZIP header check.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/loopback_mirror.h"
+#include "text/base64.h"
+#include "updateinfo/mirror_list.h"
+#include "updateinfo/package_address.h"
+#include "updateinfo/scrambler.h"
+#include "updateinfo/trusted_publisher_keys.h"
+#include "updateinfo/version_document_choice.h"
+#include "updateinfo/zip_package_reader.h"
+
+namespace corvane {
+namespace {
+
+TEST(PackageAddress, FollowsTheServerLayout) {
+    EXPECT_EQ(ExtractUrlFilePath("http://h/a/b.zip"), "http://h/a/");
+    EXPECT_EQ(ExtractUrlFilePath("http://h/a/"), "http://h/a/");
+    EXPECT_EQ(ExtractUrlFilePath("no slash"), "");
+    const std::string guid = "{11111111-2222-3333-4444-555555555555}";
+    const std::string info = InfoPackageUrl("http://m.invalid/versioninfo/", guid);
+    EXPECT_EQ(info, "http://m.invalid/versioninfo/11111111-2222-3333-4444-555555555555.zip");
+    EXPECT_EQ(ParserPackageUrl(info), "http://m.invalid/versioninfo/Parser.zip");
+    EXPECT_EQ(TestServerPackageUrl("", guid),
+              "http://localhost/11111111-2222-3333-4444-555555555555.zip");
+    EXPECT_EQ(TestServerPackageUrl("10.0.0.5", guid),
+              "http://10.0.0.5/11111111-2222-3333-4444-555555555555.zip");
+}
+
+TEST(BuiltInMirrors, AreSixteenAddressesOfTheRightKinds) {
+    const TStrArr mirrors = BuiltInMirrors();
+    ASSERT_EQ(mirrors.size(), 16u);
+    EXPECT_TRUE(mirrors[0].starts_with("https://"));
+    EXPECT_TRUE(mirrors[0].ends_with("/versioninfo/master/"));
+    EXPECT_TRUE(mirrors[1].starts_with("https://"));
+    EXPECT_TRUE(mirrors[1].ends_with("/versioninfo/raw/master/"));
+    for (std::size_t i = 2; i < mirrors.size(); ++i) {
+        EXPECT_TRUE(mirrors[i].starts_with("http://")) << mirrors[i];
+        EXPECT_TRUE(mirrors[i].ends_with("/versioninfo/")) << mirrors[i];
+    }
+    EXPECT_TRUE(DecodeReserveListUrl(BuiltInReserveListUrlBase64()).starts_with("http://"));
+    EXPECT_EQ(DecodeReserveListUrl("not base64!"), "");
+}
+
+TEST(ReserveList, SplitsAtEveryKindOfLineBreakAndKeepsLinesAsTheyAre) {
+    EXPECT_EQ(SplitReserveList("a\r\nb\nc\rd"), (TStrArr{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitReserveList(" a \r\n\r\nb\n"), (TStrArr{" a ", "", "b"}));
+    EXPECT_EQ(SplitReserveList("\n"), (TStrArr{""}));
+    EXPECT_TRUE(SplitReserveList("").empty());
+}
+
+TEST(Scrambler, RoundTripsAndRefusesUnequalLengths) {
+    const ScramblerParams params{40503, 14877, 49845};
+    std::string plain = "program Parser; begin end.";
+    plain.push_back('\0');
+    plain += "\xFF\x80";
+    const std::string scrambled = ScrambleBytes(plain, params);
+    EXPECT_NE(scrambled, plain);
+    std::string out(plain.size(), '\0');
+    ASSERT_TRUE(UnscrambleBytes(reinterpret_cast<const unsigned char*>(scrambled.data()),
+                                scrambled.size(), reinterpret_cast<unsigned char*>(out.data()),
+                                params.Multiplier, params.Addend, params.StartKey, out.size()));
+    EXPECT_EQ(out, plain);
+
+    std::string untouched(3, 'x');
+    EXPECT_FALSE(UnscrambleBytes(reinterpret_cast<const unsigned char*>(scrambled.data()), 4,
+                                 reinterpret_cast<unsigned char*>(untouched.data()),
+                                 params.Multiplier, params.Addend, params.StartKey, 3));
+    EXPECT_EQ(untouched, "xxx");
+}
+
+TEST(Scrambler, FeedsTheKeyWithThePlainByte) {
+    // Worked by hand: K=0x0100, byte 0x41 -> 0x41^0x01 = 0x40; K = ((0x40+0x0100)%256)*2+3 = 131
+    // -> high byte 0, so the second byte passes unchanged.
+    const ScramblerParams params{2, 3, 0x0100};
+    const std::string scrambled = "\x41\x42";
+    std::string out(2, '\0');
+    UnscrambleBytes(reinterpret_cast<const unsigned char*>(scrambled.data()), 2,
+                    reinterpret_cast<unsigned char*>(out.data()), params.Multiplier, params.Addend,
+                    params.StartKey, 2);
+    EXPECT_EQ(out, "\x40\x42");
+}
+
+TEST(VersionDocumentChoice, PicksTheHighestNumberNotAboveTheInstalledVersion) {
+    struct Case {
+        std::vector<std::string> names;
+        int gameVer;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"v0.ini", "v3.ini", "v7.ini"}, 5, "v3.ini"},
+        {{"v7.ini", "v0.ini", "v3.ini"}, 2, "v0.ini"},
+        {{"v3.ini", "v7.ini"}, 1, "v3.ini"},
+        {{"v3.ini", "v7.ini"}, 100, "v7.ini"},
+        {{"V5.INI", "v3.ini"}, 9, "v3.ini"},
+        {{"V5.INI", "v3.ini"}, 1, "V5.INI"},  // sorts as 0, so it is the lowest
+        {{"folder/v1.ini", "v2.ini"}, 1, "v2.ini"},
+        {{"vendor/v1.ini"}, 5, "vendor/v1.ini"},
+        {{"x/v1.ini", "readme.txt", "v1.ini.sig"}, 5, std::nullopt},
+        {{"v$10.ini", "v0x0F.ini", "v-2.ini"}, 15, "v0x0F.ini"},
+        {{"v-2.ini", "v1.ini"}, -1, "v-2.ini"},
+        {{}, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gameVer);
+        EXPECT_EQ(ChooseVersionDocument(c.names, c.gameVer), c.expected);
+    }
+    EXPECT_EQ(VersionDocumentNumber("v12.ini"), 12);
+    EXPECT_EQ(VersionDocumentNumber("V12.INI"), std::nullopt);
+    EXPECT_EQ(VersionDocumentNumber("v.ini"), std::nullopt);
+}
+
+TEST(PublisherKeyList, SkipsBlanksAndItemsThatAreNoKey) {
+    const testing::TestPublisher one;
+    const testing::TestPublisher two;
+    const std::string list =
+        " " + one.PublicKey().ToBase64() + ",,not-a-key, " + two.PublicKey().ToBase64() + " ";
+    const auto keys = ParsePublisherKeyList(list);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], one.PublicKey());
+    EXPECT_EQ(keys[1], two.PublicKey());
+    EXPECT_TRUE(ParsePublisherKeyList("").empty());
+}
+
+class ZipPackageTest : public ::testing::Test {
+  protected:
+    void ExpectRefused(const std::string& bytes, const std::string& reasonPart) {
+        try {
+            ZipPackageReader reader(bytes, "test.zip");
+            reader.TestAllEntries(1 << 20);
+            ADD_FAILURE() << "accepted";
+        } catch (const ZipPackageError& error) {
+            EXPECT_NE(std::string(error.what()).find(reasonPart), std::string::npos)
+                << error.what();
+            EXPECT_NE(std::string(error.what()).find("test.zip"), std::string::npos);
+        }
+    }
+    static void Put16(std::string& bytes, std::size_t at, unsigned value) {
+        bytes[at] = static_cast<char>(value & 0xFF);
+        bytes[at + 1] = static_cast<char>(value >> 8);
+    }
+    std::size_t CentralOffset(const std::string& bytes) {
+        return bytes.rfind(std::string("PK\x01\x02", 4));
+    }
+
+    testing::TestPublisher publisher;
+    std::string good = publisher.Zip({{"a.txt", std::string(5000, 'a')}, {"b.txt", "bee"}});
+};
+
+TEST_F(ZipPackageTest, AGoodPackageAndAnEmptyBufferPass) {
+    ZipPackageReader reader(good, "good.zip");
+    EXPECT_NO_THROW(reader.TestAllEntries(1 << 20));
+    EXPECT_EQ(reader.EntryNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(reader.FindEntry("B.TXT", true), 1u);
+    EXPECT_EQ(reader.FindEntry("B.TXT", false), std::nullopt);
+    EXPECT_EQ(reader.ReadEntry(1, 100), "bee");
+
+    ZipPackageReader empty("", "empty.zip");
+    EXPECT_NO_THROW(empty.TestAllEntries(1 << 20));
+    EXPECT_TRUE(empty.EntryNames().empty());
+}
+
+TEST_F(ZipPackageTest, DamageOfEveryKindIsRefused) {
+    ExpectRefused("<html>nope</html>", "ZIP");
+    ExpectRefused(good.substr(0, good.size() - 30), "ZIP");
+
+    std::string crc = good;
+    crc[36 + 10] = static_cast<char>(crc[36 + 10] ^ 0x22);
+    ExpectRefused(crc, "a.txt");
+
+    const std::size_t central = CentralOffset(good);
+    const struct {
+        const char* field;
+        std::size_t localOffset;
+    } fields[] = {{"version needed", 4}, {"flags", 6}, {"time", 10}, {"date", 12},
+                  {"CRC-32", 14},        {"size", 22}, {"name", 30}};
+    const std::size_t secondLocal = good.find(std::string("PK\x03\x04", 4), 4);
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.field);
+        std::string changed = good;
+        changed[secondLocal + field.localOffset] =
+            static_cast<char>(changed[secondLocal + field.localOffset] ^ 0x04);
+        ExpectRefused(changed, "");
+    }
+
+    std::string newVersion = good;
+    Put16(newVersion, central + 6, 64);
+    Put16(newVersion, secondLocal + 4, 64);
+    ExpectRefused(newVersion, "6.4");
+}
+
+TEST_F(ZipPackageTest, AnEntryAboveTheCapIsRefused) {
+    ZipPackageReader reader(good, "big.zip");
+    EXPECT_THROW(reader.TestAllEntries(4000), ZipPackageError);
+    EXPECT_THROW(reader.ReadEntry(0, 4000), ZipPackageError);
+}
+
+}  // namespace
+}  // namespace corvane

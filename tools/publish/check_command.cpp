@@ -1,0 +1,152 @@
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "dialog/console_dialog_port.h"
+#include "platform/special_folders.h"
+#include "settings/ignored_versions.h"
+#include "startup/command_line.h"
+#include "startup/run_context.h"
+#include "text/base64.h"
+#include "text/decimal_integer.h"
+#include "text/path_text.h"
+#include "tool_options.h"
+#include "update_info_json.h"
+#include "updateinfo/file_sha256.h"
+#include "updateinfo/get_update_info.h"
+
+namespace corvane::publish {
+namespace {
+
+std::int32_t IntegerOption(const CommandLine& commandLine, const std::string& name,
+                           std::int32_t fallback, std::int32_t lowest) {
+    const auto text = commandLine.Value(name);
+    if (!text) {
+        return fallback;
+    }
+    const auto value = ParseDecimalInt32(*text);
+    if (!value || *value < lowest) {
+        throw UsageError("--" + name + " needs a whole number of at least " +
+                         std::to_string(lowest) + ", not \"" + *text + "\"");
+    }
+    return *value;
+}
+
+void ApplyProxy(const CommandLine& commandLine, ProxySettings& proxy) {
+    const auto address = commandLine.Value("proxy");
+    if (!address) {
+        if (commandLine.Value("proxy-user") || commandLine.Value("proxy-pass")) {
+            throw UsageError("--proxy-user and --proxy-pass need --proxy");
+        }
+        return;
+    }
+    const std::size_t colon = address->rfind(':');
+    const auto port =
+        colon == std::string::npos ? std::nullopt : ParseDecimalInt32(address->substr(colon + 1));
+    if (colon == 0 || !port || *port < 1 || *port > 65535) {
+        throw UsageError("--proxy needs HOST:PORT, not \"" + *address + "\"");
+    }
+    proxy.UseProxy = true;
+    proxy.ProxyIp = address->substr(0, colon);
+    proxy.ProxyPort = *port;
+    proxy.ProxyLogin = commandLine.Value("proxy-user").value_or("");
+    proxy.ProxyPass = commandLine.Value("proxy-pass").value_or("");
+}
+
+nlohmann::ordered_json StepJson(const RetrievalStep& step) {
+    return {{"Url", step.Url}, {"Outcome", step.Outcome}};
+}
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& args) {
+    const CommandLine commandLine(
+        args,
+        {"guid", "game-ver", "mode", "lang", "mirror", "reserve-url", "start-index", "test-server",
+         "ignored", "key", "proxy", "proxy-user", "proxy-pass", "timeout-ms", "updates-dir"});
+    if (!commandLine.Positional().empty()) {
+        throw UsageError("takes no FILE arguments");
+    }
+
+    RunContext context;
+    RunConfig& config = context.Config;
+    config.GameGUID = commandLine.Required("guid");
+    if (!IsGuidShaped(config.GameGUID)) {
+        throw UsageError("--guid must look like {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
+    }
+    config.GameVer = IntegerOption(commandLine, "game-ver", 0, INT32_MIN);
+    config.Mode = ModeFromOption(commandLine.Value("mode").value_or("updater"));
+    config.Lang = LanguageFromOption(commandLine.Value("lang").value_or("ru"));
+    if (const auto host = commandLine.Value("test-server")) {
+        config.TestServer = true;
+        config.TestServerHost = *host;
+    }
+    const auto updatesDir = commandLine.Value("updates-dir");
+    config.UpdatesDir =
+        updatesDir ? PathFromUtf8(*updatesDir) : LocalAppDataDir() / "Corvane" / "Updates";
+
+    RetrievalSettings& retrieval = context.Retrieval;
+    if (const auto mirrors = commandLine.Values("mirror"); !mirrors.empty()) {
+        retrieval.BuiltInMirrors = mirrors;
+    }
+    if (const auto reserve = commandLine.Value("reserve-url")) {
+        retrieval.ReserveListUrlBase64 = Base64Encode(*reserve);
+    }
+    if (commandLine.Value("start-index")) {
+        retrieval.FixedStartIndex =
+            static_cast<std::size_t>(IntegerOption(commandLine, "start-index", 0, 0));
+    }
+    if (commandLine.Value("timeout-ms")) {
+        const std::chrono::milliseconds timeout(IntegerOption(commandLine, "timeout-ms", 0, 1));
+        retrieval.ConnectTimeout = timeout;
+        retrieval.ReadTimeout = timeout;
+    }
+    if (const auto ignored = commandLine.Value("ignored")) {
+        AddIgnoredVersions(context.IgnoredVersions, *ignored);
+    }
+    for (const auto& keyFile : commandLine.Values("key")) {
+        context.TrustedPublisherKeys.push_back(ReadPublicKeyFile(PathFromUtf8(keyFile)));
+    }
+    ApplyProxy(commandLine, context.Proxy);
+    context.Localizer.emplace(config.Lang, config.Mode, "", "");
+
+    RetrievalRecord record;
+    retrieval.Record = &record;
+    std::string resultText;
+    // Box and label texts go to stderr, so stdout holds the JSON alone.
+    ConsoleDialogPort port(std::cerr);
+    GetUpdateInfo(context, port, [&](RunContext& run, DialogPort& dialog) {
+        GetInfoResult result = RunGetInfoThread(run, dialog);
+        resultText = result.ResultText;
+        return result;
+    });
+
+    nlohmann::ordered_json json;
+    json["UpdateState"] = std::string(UpdateStateName(context.UpdateState));
+    json["ResultText"] = resultText;
+    json["UpdateInfo"] = UpdateInfoToJson(context.Info);
+    json["PatchFilePath"] = context.PatchFilePath.empty()
+                                ? nlohmann::ordered_json(nullptr)
+                                : nlohmann::ordered_json(PathToUtf8(context.PatchFilePath));
+    json["ErrorPageText"] = context.ErrorPageText;
+    json["ParserCodeSha256"] = context.ParserCodeBuffer.empty()
+                                   ? nlohmann::ordered_json(nullptr)
+                                   : nlohmann::ordered_json(Sha256Hex(context.ParserCodeBuffer));
+    auto attempts = nlohmann::ordered_json::array();
+    for (const auto& attempt : record.Attempts) {
+        attempts.push_back(StepJson(attempt));
+    }
+    json["Attempts"] = std::move(attempts);
+    json["ReserveList"] =
+        record.ReserveList ? StepJson(*record.ReserveList) : nlohmann::ordered_json(nullptr);
+    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    return 0;
+}
+
+}  // namespace corvane::publish

@@ -1,0 +1,50 @@
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+#include "text/path_text.h"
+#include "tool_files.h"
+#include "updateinfo/publisher_key.h"
+#include "updateinfo/publisher_signature.h"
+#include "updateinfo/scrambler.h"
+#include "updateinfo/zip_package_writer.h"
+
+namespace corvane::publish {
+
+int RunPackParser(const std::vector<std::string>& args) {
+    const CommandLine commandLine(args, {"key", "in", "out"});
+    if (!commandLine.Positional().empty()) {
+        throw UsageError("takes no FILE arguments");
+    }
+    const std::filesystem::path keyPath = PathFromUtf8(commandLine.Required("key"));
+    const std::filesystem::path inPath = PathFromUtf8(commandLine.Required("in"));
+    const std::filesystem::path outPath = PathFromUtf8(commandLine.Required("out"));
+
+    const std::string code = ReadWholeFile(inPath, kMaxDocumentBytes);
+    const PublisherSecretKey key = ReadSecretKeyFile(keyPath);
+    // The program checks the signature over the code as it unscrambles it, so the plain
+    // bytes are what is signed.
+    const std::vector<ZipPackageEntry> entries = {
+        {"Parser.bin", ScrambleBytes(code, BuiltInScramblerParams())},
+        {"Parser.sig", SignPublisherContent(SignedContent::ParserCode, code, key)},
+    };
+    std::string errorText;
+    if (!WriteZipPackage(outPath, entries, errorText)) {
+        throw std::runtime_error(errorText);
+    }
+
+    nlohmann::ordered_json result;
+    result["Package"] = PathToUtf8(outPath);
+    result["PublicKey"] = key.PublicKey().ToBase64();
+    result["Entries"] = {entries[0].name, entries[1].name};
+    result["ParserCodeBytes"] = code.size();
+    std::cout << result.dump(2) << '\n';
+    return 0;
+}
+
+}  // namespace corvane::publish

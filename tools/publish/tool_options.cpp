@@ -1,0 +1,31 @@
+#include "tool_options.h"
+
+#include "command_line.h"
+#include "text/string_utils.h"
+
+namespace corvane::publish {
+
+RunMode ModeFromOption(const std::string& value) {
+    if (EqualsIgnoreCase(value, "updater")) {
+        return RunMode::UPDATER;
+    }
+    if (EqualsIgnoreCase(value, "setup")) {
+        return RunMode::SETUP;
+    }
+    if (EqualsIgnoreCase(value, "launcher")) {
+        return RunMode::LAUNCHER;
+    }
+    throw UsageError("--mode must be updater, setup or launcher, not \"" + value + "\"");
+}
+
+TUpdaterLanguage LanguageFromOption(const std::string& value) {
+    if (EqualsIgnoreCase(value, "ru")) {
+        return TUpdaterLanguage::ulRus;
+    }
+    if (EqualsIgnoreCase(value, "en")) {
+        return TUpdaterLanguage::ulEng;
+    }
+    throw UsageError("--lang must be ru or en, not \"" + value + "\"");
+}
+
+}  // namespace corvane::publish

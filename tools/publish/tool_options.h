@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "startup/run_mode.h"
+
+namespace corvane::publish {
+
+// "--mode updater|setup|launcher" and "--lang ru|en", letter case ignored; anything else is
+// a usage error.
+RunMode ModeFromOption(const std::string& value);
+TUpdaterLanguage LanguageFromOption(const std::string& value);
+
+}  // namespace corvane::publish
