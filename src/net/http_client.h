@@ -51,7 +51,7 @@ class HttpClient {
 
     // Request settings; they apply from the next request on.
     void SetUserAgent(std::string userAgent);
-    void SetAccept(std::string accept);  // empty: no Accept header
+    void SetAccept(std::string accept);  // empty: libcurl's "*/*"
     void SetAcceptLanguage(std::string acceptLanguage);
     void SetReferer(std::string referer);
     // Replaces a header of the same name (compared without regard to case). An empty value

@@ -95,6 +95,7 @@ Value CallExpr::Eval(Ctx& c, Frame& f) {
     Value selfValue;
     if (construct) {
         selfValue = NewObject(cls);
+        c.rt->Track(selfValue);
     } else if (self != nullptr) {
         selfValue = self->Eval(c, f);
         LiveObject(c, selfValue);

@@ -944,7 +944,7 @@ ExprP Checker::OpenArray(Node& node, const Type* arrayType) {
         ExprP e = Check(node);
         if (e->type->kind == TypeKind::StaticArray && e->type->base == arrayType->base) {
             Expr* a = e.get();
-            auto out = MakeExpr(arrayType, node.line, [a, arrayType](Ctx& c, Frame& f) {
+            auto out = MakeExpr(arrayType, node.line, [a](Ctx& c, Frame& f) {
                 return CopyValue(nullptr, CopyValue(a->type, a->Eval(c, f)));
             });
             out->owned.push_back(std::move(e));

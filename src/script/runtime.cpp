@@ -96,6 +96,7 @@ std::int64_t WrapOrdinal(const Type* type, std::int64_t v) {
 Value MakeException(Ctx& c, const std::string& className, const std::u16string& message) {
     ClassInfo* cls = c.rt->ExceptionClass(className);
     Value object = NewObject(cls);
+    c.rt->Track(object);
     ObjOf(object)->fields[0] = MakeStr(message);
     return object;
 }

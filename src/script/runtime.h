@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <map>
 #include <string>
 
@@ -18,6 +21,27 @@ public:
     std::function<void(const std::string& className, const std::string& message)> onException;
 
     ClassInfo* ExceptionClass(const std::string& name);
+
+    // Objects the run created; their fields are dropped when the run ends, so that objects
+    // referring to each other do not outlive it.
+    void Track(const Value& object) {
+        if (objects.size() >= trackLimit) {
+            std::erase_if(objects, [](const auto& weak) { return weak.expired(); });
+            trackLimit = std::max<std::size_t>(1024, objects.size() * 2);
+        }
+        objects.push_back(std::static_pointer_cast<ObjectData>(object.h));
+    }
+    void ReleaseObjects() {
+        for (const auto& weak : objects) {
+            if (auto object = weak.lock()) {
+                std::vector<Value> fields;
+                fields.swap(object->fields);
+            }
+        }
+        objects.clear();
+    }
+    std::vector<std::weak_ptr<ObjectData>> objects;
+    std::size_t trackLimit = 1024;
 };
 
 inline void CheckCancel(Ctx& c) {

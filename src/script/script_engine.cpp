@@ -427,6 +427,7 @@ RunResult ScriptEngine::Run() {
     c.globals.clear();
     c.handling.clear();
     c.keep.clear();
+    program.runtime.ReleaseObjects();
     return result;
 }
 

@@ -41,6 +41,7 @@ TinyproxyProcess::TinyproxyProcess(const std::filesystem::path& folder, const st
     for (int attempt = 0; attempt < 10 && !process_; ++attempt) {
         const int port = UnusedLoopbackPort();
         const std::filesystem::path config = folder_ / "tinyproxy.conf";
+        std::filesystem::remove(folder_ / "tinyproxy.log");
         std::ofstream(config) << "Port " << port << "\n"
                               << "Listen 127.0.0.1\n"
                               << "Timeout 30\n"
@@ -52,15 +53,16 @@ TinyproxyProcess::TinyproxyProcess(const std::filesystem::path& folder, const st
             std::vector<std::string>{program, "-d", "-c", config.string()},
             folder_ / "tinyproxy.log");
         for (int wait = 0; wait < 500 && process->Running(); ++wait) {
-            if (Accepts(port)) {
+            // The log line tells that the proxy itself bound the port, not a program that
+            // took it in between (the proxy then ends, and the next round picks another).
+            if (Log().find("listening on") != std::string::npos && Accepts(port) &&
+                process->Running()) {
                 port_ = port;
                 process_ = std::move(process);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        // Not listening: another program took the port in between; the next round picks
-        // another one.
     }
 }
 

@@ -87,6 +87,27 @@ end.)");
     EXPECT_EQ(run.output, "nil call\nempty array\ndiv\nconvert\nfreed\n");
 }
 
+// Objects that refer to each other are dropped with the run (the leak checker of the
+// sanitizer build sees it otherwise).
+TEST(ScriptLimitsTest, ObjectCyclesDoNotOutliveTheRun) {
+    const auto run = RunProgram(R"(
+type TNode = class Next: TNode; Name: string; end;
+var a, b: TNode; i: Integer;
+begin
+  for i := 1 to 10 do
+  begin
+    a := TNode.Create;
+    b := TNode.Create;
+    a.Next := b;
+    b.Next := a;
+    a.Name := 'node';
+  end;
+  WriteLn(a.Next.Next.Name);
+end.)");
+    ASSERT_TRUE(run.compiled) << run.errors.front().message;
+    EXPECT_EQ(run.output, "node\n");
+}
+
 // The host cancels from another thread: a busy loop and a long Sleep both stop promptly.
 class ScriptCancelTest : public ::testing::TestWithParam<const char*> {};
 
