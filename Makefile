@@ -1,5 +1,5 @@
 # Thin wrappers around the CMake presets; the README's commands.
-.PHONY: bootstrap build test asan-test fuzz-smoke demo tidy format clean
+.PHONY: bootstrap build test asan-test wine-test fuzz-smoke demo tidy format clean
 
 bootstrap:
 	scripts/bootstrap
@@ -15,6 +15,9 @@ asan-test: bootstrap
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+
+wine-test: bootstrap
+	scripts/wine-tests build/mingw
 
 fuzz-smoke: bootstrap
 	cmake --preset fuzz

@@ -38,7 +38,9 @@ void CompileAndRun(benchmark::State& state, const char* file) {
     benchmark::DoNotOptimize(printed);
 }
 
-void BM_ParserScript(benchmark::State& state) { CompileAndRun(state, "parser_like.pas"); }
+void BM_ParserScript(benchmark::State& state) {
+    CompileAndRun(state, "parser_like.pas");
+}
 BENCHMARK(BM_ParserScript)->Unit(benchmark::kMillisecond);
 
 void BM_CompileOnly(benchmark::State& state) {
@@ -46,7 +48,8 @@ void BM_CompileOnly(benchmark::State& state) {
     for (auto _ : state) {
         corvane::script::ScriptEngine engine;
         std::string error;
-        corvane::script::RegisterConsole(engine, [](const std::string&) {}, &error);
+        corvane::script::RegisterConsole(
+            engine, [](const std::string&) {}, &error);
         engine.AddModule("parser", source);
         benchmark::DoNotOptimize(engine.Compile());
     }

@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
     auto ms = [](Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count();
     };
-    std::cerr << "compile_ms " << ms(compiled - start) << " run_ms " << ms(done - compiled)
-              << '\n';
+    std::cerr << "compile_ms " << ms(compiled - start) << " run_ms " << ms(done - compiled) << '\n';
     if (!result.ok) {
         std::cerr << result.exceptionClass << ": " << result.message << '\n';
         return 1;

@@ -69,8 +69,10 @@ void ConsoleDialogPort::InvokeSync(const std::function<void()>& fn) {
 }
 
 void ConsoleDialogPort::WaitUntil(const std::function<bool()>& done) {
+    // No window needs serving here; a short slice keeps a tool's run from idling after its
+    // worker has ended.
     while (!done()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

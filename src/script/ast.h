@@ -12,11 +12,40 @@ namespace corvane::script {
 // The parser's output: syntax only. Names are left as written; the checker resolves them.
 enum class NK {
     // expressions
-    IntLit, RealLit, StrLit, Nil, Name, Member, Index, Call, Unary, Binary, SetCons, Range,
-    Inherited, Deref, AddrOf,
+    IntLit,
+    RealLit,
+    StrLit,
+    Nil,
+    Name,
+    Member,
+    Index,
+    Call,
+    Unary,
+    Binary,
+    SetCons,
+    Range,
+    Inherited,
+    Deref,
+    AddrOf,
     // statements
-    Assign, ExprStmt, Compound, If, Case, CaseArm, For, ForIn, While, Repeat, Break, Continue,
-    TryExcept, OnHandler, TryFinally, Raise, With, Empty,
+    Assign,
+    ExprStmt,
+    Compound,
+    If,
+    Case,
+    CaseArm,
+    For,
+    ForIn,
+    While,
+    Repeat,
+    Break,
+    Continue,
+    TryExcept,
+    OnHandler,
+    TryFinally,
+    Raise,
+    With,
+    Empty,
 };
 
 struct TypeNode;
@@ -31,8 +60,8 @@ struct Node {
     std::u16string str;
     std::uint64_t ival = 0;
     double rval = 0;
-    bool flag = false;     // Call: written with parentheses; Inherited: has a name
-    int depth = 1;         // height of the expression tree below, bounded by the parser
+    bool flag = false;  // Call: written with parentheses; Inherited: has a name
+    int depth = 1;      // height of the expression tree below, bounded by the parser
     std::vector<std::unique_ptr<Node>> kids;
     // Write-style arguments ("x:8:2"): parallel to kids of a Call, may be null
     std::vector<std::unique_ptr<Node>> widths;
@@ -65,14 +94,26 @@ struct PropertyDecl {
     std::string name;
     std::vector<ParamDecl> indexParams;
     std::shared_ptr<TypeNode> type;
-    std::string readName;   // upper-cased, empty when absent
+    std::string readName;  // upper-cased, empty when absent
     std::string writeName;
     bool isDefault = false;
     int line = 0;
 };
 
-enum class TK_ { Named, Enum, Subrange, Set, Array, DynArray, Record, Class, String, ArrayOfConst,
-                 Pointer, ClassOf };
+enum class TK_ {
+    Named,
+    Enum,
+    Subrange,
+    Set,
+    Array,
+    DynArray,
+    Record,
+    Class,
+    String,
+    ArrayOfConst,
+    Pointer,
+    ClassOf
+};
 
 struct TypeNode {
     TK_ kind = TK_::Named;
@@ -80,7 +121,7 @@ struct TypeNode {
     std::string name;  // Named: upper-cased
     std::string nameAsWritten;
     std::vector<std::string> enumNames;
-    NodePtr low, high;          // Subrange; String[n] uses high
+    NodePtr low, high;                               // Subrange; String[n] uses high
     std::vector<std::shared_ptr<TypeNode>> indexes;  // Array
     std::shared_ptr<TypeNode> element;               // Set, Array, DynArray, Pointer
     std::vector<FieldDecl> fields;                   // Record, Class

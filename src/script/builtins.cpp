@@ -24,8 +24,12 @@ struct Simple {
     Fn fn;
 };
 
-const std::u16string& S(const Value& v) { return StrOf(v); }
-Value Str(std::u16string s) { return MakeStr(std::move(s)); }
+const std::u16string& S(const Value& v) {
+    return StrOf(v);
+}
+Value Str(std::u16string s) {
+    return MakeStr(std::move(s));
+}
 
 char16_t Upper(char16_t c) {
     if (c >= 'a' && c <= 'z') {
@@ -88,7 +92,9 @@ std::int64_t PosFrom(const std::u16string& sub, const std::u16string& s, std::in
     return at == std::u16string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
 }
 
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Ascii(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 [[noreturn]] void ConvertError(Ctx& c, const std::u16string& text, const char* what) {
     RaiseError(c, "EConvertError", "'" + Utf16ToUtf8(text) + "' is not a valid " + what);
@@ -287,21 +293,29 @@ const Simple kSimple[] = {
 
 // The routines that need more than a fixed signature.
 const char* const kSpecial[] = {
-    "Break", "Continue", "Exit", "Length", "High", "Low", "SetLength", "Copy", "Delete",
-    "Insert", "Ord", "Chr", "Succ", "Pred", "Inc", "Dec", "Abs", "Min", "Max", "Assigned",
-    "FreeAndNil", "Include", "Exclude", "Sqr", "Random",
+    "Break",  "Continue", "Exit",       "Length",  "High",    "Low", "SetLength", "Copy", "Delete",
+    "Insert", "Ord",      "Chr",        "Succ",    "Pred",    "Inc", "Dec",       "Abs",  "Min",
+    "Max",    "Assigned", "FreeAndNil", "Include", "Exclude", "Sqr", "Random",
 };
 
 const Type* LetterType(const Checker& ck, char letter) {
     switch (letter) {
-        case 'S': return ck.tString;
-        case 'I': return ck.tInt64;
-        case 'i': return ck.tInteger;
-        case 'R': return ck.tDouble;
-        case 'C': return ck.tChar;
-        case 'B': return ck.tBoolean;
-        case 'A': return ck.tArrayOfConst;
-        default: return ck.tVoid;
+        case 'S':
+            return ck.tString;
+        case 'I':
+            return ck.tInt64;
+        case 'i':
+            return ck.tInteger;
+        case 'R':
+            return ck.tDouble;
+        case 'C':
+            return ck.tChar;
+        case 'B':
+            return ck.tBoolean;
+        case 'A':
+            return ck.tArrayOfConst;
+        default:
+            return ck.tVoid;
     }
 }
 
@@ -330,7 +344,8 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
     auto arg = [&](std::size_t k) -> Node& { return *call->kids[k + 1]; };
     auto need = [&](std::size_t lo, std::size_t hi) {
         if (given < lo || given > hi) {
-            Fail(line, "Wrong number of arguments for \"" + BuiltinNames()[static_cast<std::size_t>(id)] + "\"");
+            Fail(line, "Wrong number of arguments for \"" +
+                           BuiltinNames()[static_cast<std::size_t>(id)] + "\"");
         }
     };
     if (static_cast<std::size_t>(id) < simpleCount) {
@@ -352,31 +367,37 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             Expr* digits = args[1].get();
             auto e = MakeExpr(tString, line, [v, digits, narrow](Ctx& c, Frame& f) {
                 std::uint64_t x = static_cast<std::uint64_t>(v->EvalInt(c, f));
-                if (narrow) x &= 0xFFFFFFFFULL;
+                if (narrow)
+                    x &= 0xFFFFFFFFULL;
                 std::string text;
                 do {
                     text.push_back("0123456789ABCDEF"[x & 15]);
                     x >>= 4;
                 } while (x != 0);
                 const std::int64_t n = std::min<std::int64_t>(digits->EvalInt(c, f), 64);
-                while (static_cast<std::int64_t>(text.size()) < n) text.push_back('0');
+                while (static_cast<std::int64_t>(text.size()) < n)
+                    text.push_back('0');
                 std::reverse(text.begin(), text.end());
                 return MakeStr(Ascii(text));
             });
-            for (ExprP& a : args) e->owned.push_back(std::move(a));
+            for (ExprP& a : args)
+                e->owned.push_back(std::move(a));
             return e;
         }
         std::vector<Expr*> raw;
-        for (ExprP& a : args) raw.push_back(a.get());
+        for (ExprP& a : args)
+            raw.push_back(a.get());
         const Fn fn = s.fn;
         const Type* rt = LetterType(*this, s.result);
         auto body = [raw, fn](Ctx& c, Frame& f) {
             Value argv[4];
-            for (std::size_t k = 0; k < raw.size(); ++k) argv[k] = raw[k]->Eval(c, f);
+            for (std::size_t k = 0; k < raw.size(); ++k)
+                argv[k] = raw[k]->Eval(c, f);
             return fn(c, argv);
         };
         ExprP e = MakeExpr(rt, line, body);
-        for (ExprP& a : args) e->owned.push_back(std::move(a));
+        for (ExprP& a : args)
+            e->owned.push_back(std::move(a));
         (void)statement;
         return e;
     }
@@ -392,7 +413,8 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         ExprP e;
         if (t->kind == TypeKind::String || t->kind == TypeKind::ShortString) {
             e = MakeInt(tInteger, line, [x](Ctx& c, Frame& f) {
-                if (x->addressable) return static_cast<std::int64_t>(StrOf(*x->Ref(c, f)).size());
+                if (x->addressable)
+                    return static_cast<std::int64_t>(StrOf(*x->Ref(c, f)).size());
                 const Value v = x->Eval(c, f);
                 return static_cast<std::int64_t>(StrOf(v).size());
             });
@@ -400,12 +422,14 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             return Constant(tInteger, Value::Int(1), line);
         } else if (t->kind == TypeKind::DynArray || t->kind == TypeKind::StaticArray ||
                    t->kind == TypeKind::ArrayOfConst) {
-            if (t->kind == TypeKind::StaticArray) return Constant(tInteger, Value::Int(t->count), line);
+            if (t->kind == TypeKind::StaticArray)
+                return Constant(tInteger, Value::Int(t->count), line);
             const bool pairs = t->kind == TypeKind::ArrayOfConst;
             e = MakeInt(tInteger, line, [x, pairs](Ctx& c, Frame& f) {
                 const Value v = x->addressable ? *x->Ref(c, f) : x->Eval(c, f);
                 const ArrayData* d = ArrOf(v);
-                const std::int64_t n = d == nullptr ? 0 : static_cast<std::int64_t>(d->items.size());
+                const std::int64_t n =
+                    d == nullptr ? 0 : static_cast<std::int64_t>(d->items.size());
                 return pairs ? n / 2 : n;
             });
         } else {
@@ -429,7 +453,8 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         ExprP a;
         if (a0.kind == NK::Name) {
             const Symbol* sym = Lookup(a0.upper);
-            if (sym != nullptr && sym->kind == Symbol::TypeName) t = sym->type;
+            if (sym != nullptr && sym->kind == Symbol::TypeName)
+                t = sym->type;
         }
         if (t == nullptr) {
             a = Check(a0);
@@ -441,17 +466,20 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         if (t->kind == TypeKind::StaticArray) {
             return Constant(t->index, Value::Int(high ? t->hi : t->lo), line);
         }
-        if (!a) Fail(line, "High/Low needs a value here");
+        if (!a)
+            Fail(line, "High/Low needs a value here");
         Expr* x = a.get();
         ExprP e;
         if (t->kind == TypeKind::DynArray || t->kind == TypeKind::ArrayOfConst) {
-            if (!high) return Constant(tInteger, Value::Int(0), line);
+            if (!high)
+                return Constant(tInteger, Value::Int(0), line);
             e = MakeInt(tInteger, line, [x](Ctx& c, Frame& f) {
                 const Value v = x->Eval(c, f);
                 return static_cast<std::int64_t>(v.h ? ArrOf(v)->items.size() : 0) - 1;
             });
         } else if (t->kind == TypeKind::String || t->kind == TypeKind::ShortString) {
-            if (!high) return Constant(tInteger, Value::Int(1), line);
+            if (!high)
+                return Constant(tInteger, Value::Int(1), line);
             e = MakeInt(tInteger, line, [x](Ctx& c, Frame& f) {
                 const Value v = x->Eval(c, f);
                 return static_cast<std::int64_t>(StrOf(v).size());
@@ -473,7 +501,8 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         if (t->kind == TypeKind::String || t->kind == TypeKind::ShortString) {
             e = MakeExpr(tVoid, line, [x, n](Ctx& c, Frame& f) {
                 const std::int64_t size = n->EvalInt(c, f);
-                if (size < 0) RaiseError(c, "ERangeError", "Range check error");
+                if (size < 0)
+                    RaiseError(c, "ERangeError", "Range check error");
                 CheckStringLength(c, static_cast<std::size_t>(size));
                 std::u16string s = StrOf(x->Eval(c, f));
                 s.resize(static_cast<std::size_t>(size), u'\0');
@@ -485,15 +514,24 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             e = MakeExpr(tVoid, line, [x, n, element](Ctx& c, Frame& f) {
                 const std::int64_t size = n->EvalInt(c, f);
                 CheckArrayLength(c, size);
+                if (element->cells > 1) {
+                    CheckArrayLength(
+                        c, size > INT64_MAX / element->cells ? INT64_MAX : size * element->cells);
+                }
                 const Value old = x->Eval(c, f);
                 Value fresh;
                 if (size > 0) {
                     auto data = std::make_shared<ArrayData>();
                     data->items.reserve(static_cast<std::size_t>(size));
                     const ArrayData* from = ArrOf(old);
-                    const std::size_t keep = from == nullptr ? 0 : std::min<std::size_t>(from->items.size(), static_cast<std::size_t>(size));
-                    for (std::size_t k = 0; k < keep; ++k) data->items.push_back(CopyValue(element, from->items[k]));
-                    while (data->items.size() < static_cast<std::size_t>(size)) data->items.push_back(DefaultValue(element));
+                    const std::size_t keep =
+                        from == nullptr ? 0
+                                        : std::min<std::size_t>(from->items.size(),
+                                                                static_cast<std::size_t>(size));
+                    for (std::size_t k = 0; k < keep; ++k)
+                        data->items.push_back(CopyValue(element, from->items[k]));
+                    while (data->items.size() < static_cast<std::size_t>(size))
+                        data->items.push_back(DefaultValue(element));
                     fresh.h = std::move(data);
                 }
                 x->Store(c, f, std::move(fresh));
@@ -510,13 +548,17 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         need(1, 3);
         ExprP src = Check(arg(0));
         const Type* t = src->type;
-        ExprP from = given > 1 ? CheckAs(arg(1), tInt64) : Constant(tInt64, Value::Int(t->kind == TypeKind::DynArray ? 0 : 1), line);
-        ExprP count = given > 2 ? CheckAs(arg(2), tInt64) : Constant(tInt64, Value::Int(INT64_MAX), line);
+        ExprP from =
+            given > 1 ? CheckAs(arg(1), tInt64)
+                      : Constant(tInt64, Value::Int(t->kind == TypeKind::DynArray ? 0 : 1), line);
+        ExprP count =
+            given > 2 ? CheckAs(arg(2), tInt64) : Constant(tInt64, Value::Int(INT64_MAX), line);
         Expr* s = src.get();
         Expr* a = from.get();
         Expr* b = count.get();
         ExprP e;
-        if (t->kind == TypeKind::String || t->kind == TypeKind::ShortString || t->kind == TypeKind::Char) {
+        if (t->kind == TypeKind::String || t->kind == TypeKind::ShortString ||
+            t->kind == TypeKind::Char) {
             if (t->kind == TypeKind::Char) {
                 src = Coerce(std::move(src), tString, line);
                 s = src.get();
@@ -525,26 +567,36 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                 std::int64_t index = a->EvalInt(c, f);
                 std::int64_t n = b->EvalInt(c, f);
                 Value holder;
-                const std::u16string& text = s->addressable ? StrOf(*s->Ref(c, f)) : StrOf(holder = s->Eval(c, f));
+                const std::u16string& text =
+                    s->addressable ? StrOf(*s->Ref(c, f)) : StrOf(holder = s->Eval(c, f));
                 const std::int64_t len = static_cast<std::int64_t>(text.size());
-                if (index < 1) index = 1;
-                if (index > len || n <= 0) return Value();
-                if (n > len - index + 1) n = len - index + 1;
-                return MakeStr(text.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(n)));
+                if (index < 1)
+                    index = 1;
+                if (index > len || n <= 0)
+                    return Value();
+                if (n > len - index + 1)
+                    n = len - index + 1;
+                return MakeStr(
+                    text.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(n)));
             });
         } else if (t->kind == TypeKind::DynArray) {
             const Type* element = t->base;
             e = MakeExpr(t, line, [s, a, b, element](Ctx& c, Frame& f) {
                 const Value v = s->Eval(c, f);
                 const ArrayData* d = ArrOf(v);
-                const std::int64_t len = d == nullptr ? 0 : static_cast<std::int64_t>(d->items.size());
+                const std::int64_t len =
+                    d == nullptr ? 0 : static_cast<std::int64_t>(d->items.size());
                 std::int64_t index = std::max<std::int64_t>(a->EvalInt(c, f), 0);
                 std::int64_t n = b->EvalInt(c, f);
                 Value out;
-                if (index >= len || n <= 0) return out;
-                if (n > len - index) n = len - index;
+                if (index >= len || n <= 0)
+                    return out;
+                if (n > len - index)
+                    n = len - index;
                 auto data = std::make_shared<ArrayData>();
-                for (std::int64_t k = 0; k < n; ++k) data->items.push_back(CopyValue(element, d->items[static_cast<std::size_t>(index + k)]));
+                for (std::int64_t k = 0; k < n; ++k)
+                    data->items.push_back(
+                        CopyValue(element, d->items[static_cast<std::size_t>(index + k)]));
                 out.h = std::move(data);
                 return out;
             });
@@ -572,8 +624,10 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             std::int64_t n = b->EvalInt(c, f);
             std::u16string s = StrOf(x->Eval(c, f));
             const std::int64_t len = static_cast<std::int64_t>(s.size());
-            if (index < 1 || index > len || n <= 0) return Value();
-            if (n > len - index + 1) n = len - index + 1;
+            if (index < 1 || index > len || n <= 0)
+                return Value();
+            if (n > len - index + 1)
+                n = len - index + 1;
             s.erase(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(n));
             x->Store(c, f, MakeStr(std::move(s)));
             return Value();
@@ -599,8 +653,10 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             std::int64_t index = a->EvalInt(c, f);
             std::u16string s = StrOf(x->Eval(c, f));
             const std::int64_t len = static_cast<std::int64_t>(s.size());
-            if (index < 1) index = 1;
-            if (index > len + 1) index = len + 1;
+            if (index < 1)
+                index = 1;
+            if (index > len + 1)
+                index = len + 1;
             CheckStringLength(c, s.size() + StrOf(what).size());
             s.insert(static_cast<std::size_t>(index - 1), StrOf(what));
             x->Store(c, f, MakeStr(std::move(s)));
@@ -619,15 +675,22 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         Expr* x = a.get();
         ExprP e;
         if (name == "Ord") {
-            if (!t->IsOrdinal()) Fail(line, "Ordinal expression expected");
-            e = MakeInt(t->bits == 64 ? tInt64 : tInteger, line, [x](Ctx& c, Frame& f) { return x->EvalInt(c, f); });
+            if (!t->IsOrdinal())
+                Fail(line, "Ordinal expression expected");
+            e = MakeInt(t->bits == 64 ? tInt64 : tInteger, line,
+                        [x](Ctx& c, Frame& f) { return x->EvalInt(c, f); });
         } else if (name == "Chr") {
-            e = MakeInt(tChar, line, [x](Ctx& c, Frame& f) { return static_cast<std::int64_t>(static_cast<std::uint16_t>(x->EvalInt(c, f))); });
+            e = MakeInt(tChar, line, [x](Ctx& c, Frame& f) {
+                return static_cast<std::int64_t>(static_cast<std::uint16_t>(x->EvalInt(c, f)));
+            });
         } else if (name == "Succ" || name == "Pred") {
-            if (!t->IsOrdinal()) Fail(line, "Ordinal expression expected");
+            if (!t->IsOrdinal())
+                Fail(line, "Ordinal expression expected");
             const std::int64_t delta = name == "Succ" ? 1 : -1;
             const Type* rt = t->kind == TypeKind::Int ? IntResult(t, tInteger) : t;
-            e = MakeInt(rt, line, [x, delta, rt](Ctx& c, Frame& f) { return WrapOrdinal(rt, x->EvalInt(c, f) + delta); });
+            e = MakeInt(rt, line, [x, delta, rt](Ctx& c, Frame& f) {
+                return WrapOrdinal(rt, x->EvalInt(c, f) + delta);
+            });
         } else if (t->kind == TypeKind::Real) {
             const bool sqr = name == "Sqr";
             e = MakeReal(tDouble, line, [x, sqr](Ctx& c, Frame& f) {
@@ -640,7 +703,8 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             e = MakeInt(rt, line, [x, sqr, rt](Ctx& c, Frame& f) {
                 const std::int64_t v = x->EvalInt(c, f);
                 const std::uint64_t u = static_cast<std::uint64_t>(v);
-                return WrapOrdinal(rt, static_cast<std::int64_t>(sqr ? u * u : (v < 0 ? 0 - u : u)));
+                return WrapOrdinal(rt,
+                                   static_cast<std::int64_t>(sqr ? u * u : (v < 0 ? 0 - u : u)));
             });
         } else {
             Fail(line, "Numeric expression expected");
@@ -659,7 +723,8 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         need(1, 2);
         ExprP target = MakeVarArg(arg(0));
         const Type* t = target->type;
-        if (!t->IsOrdinal()) Fail(line, "Ordinal variable expected");
+        if (!t->IsOrdinal())
+            Fail(line, "Ordinal variable expected");
         ExprP step = given > 1 ? CheckAs(arg(1), tInt64) : Constant(tInt64, Value::Int(1), line);
         const bool dec = name == "Dec";
         Expr* x = target.get();
@@ -671,7 +736,9 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                 const std::size_t mark = c.keep.size();
                 Value* p = x->Ref(c, f);
                 const std::uint64_t u = static_cast<std::uint64_t>(p->i);
-                p->i = WrapOrdinal(t, static_cast<std::int64_t>(dec ? u - static_cast<std::uint64_t>(d) : u + static_cast<std::uint64_t>(d)));
+                p->i = WrapOrdinal(
+                    t, static_cast<std::int64_t>(dec ? u - static_cast<std::uint64_t>(d)
+                                                     : u + static_cast<std::uint64_t>(d)));
                 c.keep.resize(mark);
                 return Value();
             });
@@ -679,7 +746,10 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             e = MakeExpr(tVoid, line, [x, s, dec, t](Ctx& c, Frame& f) {
                 const std::int64_t d = s->EvalInt(c, f);
                 const std::uint64_t u = static_cast<std::uint64_t>(x->EvalInt(c, f));
-                x->Store(c, f, Value::Int(WrapOrdinal(t, static_cast<std::int64_t>(dec ? u - static_cast<std::uint64_t>(d) : u + static_cast<std::uint64_t>(d)))));
+                x->Store(c, f,
+                         Value::Int(WrapOrdinal(t, static_cast<std::int64_t>(
+                                                       dec ? u - static_cast<std::uint64_t>(d)
+                                                           : u + static_cast<std::uint64_t>(d)))));
                 return Value();
             });
         }
@@ -735,7 +805,8 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
     if (name == "FreeAndNil") {
         need(1, 1);
         ExprP target = MakeVarArg(arg(0));
-        if (target->type->kind != TypeKind::Class) Fail(line, "FreeAndNil needs an object variable");
+        if (target->type->kind != TypeKind::Class)
+            Fail(line, "FreeAndNil needs an object variable");
         Expr* x = target.get();
         ExprP e = MakeExpr(tVoid, line, [x](Ctx& c, Frame& f) {
             Value v = x->Eval(c, f);
@@ -743,7 +814,8 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             if (v.h) {
                 ObjectData* data = LiveObject(c, v);
                 std::vector<Value> none;
-                if (!data->cls->vtable.empty()) InvokeDirect(c, data->cls->vtable[0], v, none);
+                if (!data->cls->vtable.empty())
+                    InvokeDirect(c, data->cls->vtable[0], v, none);
                 data->freed = true;
                 std::vector<Value> fields;
                 fields.swap(data->fields);
@@ -756,16 +828,19 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
     if (name == "Include" || name == "Exclude") {
         need(2, 2);
         ExprP target = MakeVarArg(arg(0));
-        if (target->type->kind != TypeKind::Set) Fail(line, "Set variable expected");
+        if (target->type->kind != TypeKind::Set)
+            Fail(line, "Set variable expected");
         ExprP element = Check(arg(1));
-        if (!element->type->IsOrdinal()) Fail(line, "Ordinal expression expected");
+        if (!element->type->IsOrdinal())
+            Fail(line, "Ordinal expression expected");
         const bool include = name == "Include";
         Expr* x = target.get();
         Expr* el = element.get();
         ExprP e = MakeExpr(tVoid, line, [x, el, include](Ctx& c, Frame& f) {
             const std::int64_t v = el->EvalInt(c, f);
             std::bitset<256> bits = SetOf(x->Eval(c, f));
-            if (v >= 0 && v < 256) bits.set(static_cast<std::size_t>(v), include);
+            if (v >= 0 && v < 256)
+                bits.set(static_cast<std::size_t>(v), include);
             x->Store(c, f, MakeSet(bits));
             return Value();
         });
@@ -784,7 +859,8 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         Expr* r = range.get();
         ExprP e = MakeInt(tInteger, line, [r](Ctx& c, Frame& f) {
             const std::int64_t n = r->EvalInt(c, f);
-            if (n <= 0) return std::int64_t{0};
+            if (n <= 0)
+                return std::int64_t{0};
             return std::uniform_int_distribution<std::int64_t>(0, n - 1)(Rng());
         });
         e->owned.push_back(std::move(range));

@@ -214,8 +214,8 @@ Value InvokeDirect(Ctx& c, RoutineInfo* r, const Value& self, std::vector<Value>
         for (std::size_t k = 0; k < n && k < target->params.size(); ++k) {
             types[k] = target->params[k].type;
         }
-        return CallHost(c, target, &selfCopy, args.data(), types.data(), modes.data(), n,
-                        nullptr, nullptr);
+        return CallHost(c, target, &selfCopy, args.data(), types.data(), modes.data(), n, nullptr,
+                        nullptr);
     }
     FrameGuard frame(c, static_cast<std::size_t>(target->frameSize));
     Value* slots = frame.slots;

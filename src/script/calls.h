@@ -7,13 +7,13 @@ namespace corvane::script {
 // A call of a routine or method; arguments for var parameters are pointers (PointerTo).
 struct CallExpr final : Expr {
     RoutineInfo* routine = nullptr;
-    Expr* self = nullptr;       // the object of a method call
-    bool construct = false;     // TFoo.Create: a new object of `cls`
+    Expr* self = nullptr;    // the object of a method call
+    bool construct = false;  // TFoo.Create: a new object of `cls`
     const ClassInfo* cls = nullptr;
     bool virtualCall = false;
     int staticUp = 0;
     std::vector<Expr*> args;
-    std::vector<bool> argByRef;      // var/out arguments
+    std::vector<bool> argByRef;  // var/out arguments
     std::vector<bool> argAddressable;
     std::vector<const Type*> argTypes;  // host routines see the argument types
     std::vector<int> widths, decimals;  // Write-style routines

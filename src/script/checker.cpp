@@ -9,7 +9,9 @@ namespace corvane::script {
 
 namespace {
 
-constexpr std::int64_t kMaxStaticElements = std::int64_t{1} << 22;
+constexpr std::int64_t kMaxStaticElements = std::int64_t{1} << 20;
+// What the variables of one routine (or of the program) may hold together.
+constexpr std::int64_t kMaxFrameCells = std::int64_t{1} << 22;
 constexpr std::size_t kMaxErrors = 50;
 
 // The exception classes every script sees, written in the language itself.
@@ -134,11 +136,16 @@ std::string Checker::TypeName(const Type* t) const {
         return t->name;
     }
     switch (t->kind) {
-        case TypeKind::Set: return "set";
-        case TypeKind::DynArray: return "array of " + TypeName(t->base);
-        case TypeKind::StaticArray: return "array";
-        case TypeKind::Record: return "record";
-        default: return "type";
+        case TypeKind::Set:
+            return "set";
+        case TypeKind::DynArray:
+            return "array of " + TypeName(t->base);
+        case TypeKind::StaticArray:
+            return "array";
+        case TypeKind::Record:
+            return "record";
+        default:
+            return "type";
     }
 }
 
@@ -149,8 +156,8 @@ int Checker::AllocTemp() {
 
 void Checker::DeclareSystem() {
     scopes_.emplace_back();
-    auto ordinal = [&](const char* name, TypeKind kind, std::int64_t lo, std::int64_t hi,
-                       int bits, bool isUnsigned) {
+    auto ordinal = [&](const char* name, TypeKind kind, std::int64_t lo, std::int64_t hi, int bits,
+                       bool isUnsigned) {
         Type* t = NewType(kind, name);
         t->lo = lo;
         t->hi = hi;
@@ -227,8 +234,7 @@ void Checker::DeclareSystem() {
     tObject = objectType;
     out_.classByName["TOBJECT"] = tObjectClass;
     type("TObject", objectType);
-    auto method = [&](const char* name, bool ctor, bool dtor, const Type* result,
-                      HostFunction fn) {
+    auto method = [&](const char* name, bool ctor, bool dtor, const Type* result, HostFunction fn) {
         out_.routines.push_back(std::make_unique<RoutineInfo>());
         RoutineInfo* r = out_.routines.back().get();
         r->name = name;
@@ -414,14 +420,18 @@ const Type* Checker::ResolveType(TypeNode& node, const std::string& name) {
                 t->hi = index->hi;
                 t->count = count;
                 t->base = element;
+                if (element->cells > kMaxStaticElements / count) {
+                    Fail(node.line, "Array type too large");
+                }
+                t->cells = count * element->cells;
                 element = t;
             }
             return element;
         }
         case TK_::DynArray: {
             Type* t = NewType(TypeKind::DynArray, name);
-            if (node.element->kind == TK_::Named && UpperAscii(node.element->name) ==
-                                                        UpperAscii(name)) {
+            if (node.element->kind == TK_::Named &&
+                UpperAscii(node.element->name) == UpperAscii(name)) {
                 Fail(node.line, "Type used in its own declaration");
             }
             t->base = ResolveType(*node.element);
@@ -437,8 +447,12 @@ const Type* Checker::ResolveType(TypeNode& node, const std::string& name) {
                             Fail(field.line, "Duplicate identifier \"" + fieldName + "\"");
                         }
                     }
-                    t->fields.push_back({fieldName, UpperAscii(fieldName), ft,
-                                         static_cast<int>(t->fields.size())});
+                    t->fields.push_back(
+                        {fieldName, UpperAscii(fieldName), ft, static_cast<int>(t->fields.size())});
+                    t->cells += ft->cells;
+                    if (t->cells > kMaxStaticElements) {
+                        Fail(field.line, "Record type too large");
+                    }
                 }
             }
             return t;
@@ -524,8 +538,8 @@ void Checker::AddClassMembers(ClassInfo* cls, TypeNode& node) {
     for (FieldDecl& field : node.fields) {
         const Type* ft = ResolveType(*field.type);
         for (const std::string& fieldName : field.names) {
-            cls->fields.push_back({fieldName, UpperAscii(fieldName), ft,
-                                   static_cast<int>(cls->fields.size())});
+            cls->fields.push_back(
+                {fieldName, UpperAscii(fieldName), ft, static_cast<int>(cls->fields.size())});
         }
     }
     for (auto& decl : node.methods) {
@@ -608,8 +622,8 @@ PropertyInfo Checker::MakeProperty(ClassInfo* cls, PropertyDecl& decl) {
             prop.setter = findMethod(decl.writeName);
             if (prop.setter == nullptr ||
                 prop.setter->params.size() != prop.indexParams.size() + 1) {
-                Fail(decl.line, "Illegal write accessor \"" + decl.writeName +
-                                    "\" of property \"" + decl.name + "\"");
+                Fail(decl.line, "Illegal write accessor \"" + decl.writeName + "\" of property \"" +
+                                    decl.name + "\"");
             }
         }
     }
@@ -642,8 +656,8 @@ std::vector<ParamInfo> Checker::MakeParams(std::vector<ParamDecl>& params) {
             ParamInfo p;
             p.name = name;
             p.type = t;
-            p.mode = decl.mode == ParamMode::Var   ? PMode::Var
-                     : decl.mode == ParamMode::Out ? PMode::Out
+            p.mode = decl.mode == ParamMode::Var     ? PMode::Var
+                     : decl.mode == ParamMode::Out   ? PMode::Out
                      : decl.mode == ParamMode::Const ? PMode::Const
                                                      : PMode::Value;
             p.hasDefault = hasDefault;
@@ -729,6 +743,10 @@ void Checker::DeclareVar(VarDecl& decl) {
         Fail(decl.line, "Illegal type for a variable");
     }
     for (const std::string& name : decl.names) {
+        func_->cells += t->cells;
+        if (func_->cells > kMaxFrameCells) {
+            Fail(decl.line, "Variables too large");
+        }
         Symbol sym;
         sym.kind = Symbol::Var;
         sym.type = t;
@@ -775,16 +793,16 @@ void Checker::DeclareRoutine(std::shared_ptr<RoutineDecl> declPtr) {
                 if (candidate->owner != cls || candidate->defined) {
                     continue;
                 }
-                if (decl.params.empty() || candidate->params.size() ==
-                                               MakeParams(decl.params).size()) {
+                if (decl.params.empty() ||
+                    candidate->params.size() == MakeParams(decl.params).size()) {
                     target = candidate;
                     break;
                 }
             }
         }
         if (target == nullptr) {
-            Fail(decl.line, "Method \"" + decl.name + "\" is not declared in class \"" +
-                                cls->name + "\"");
+            Fail(decl.line,
+                 "Method \"" + decl.name + "\" is not declared in class \"" + cls->name + "\"");
         }
         if (!decl.body) {
             Fail(decl.line, "Method body expected");

@@ -51,7 +51,7 @@ struct CompiledProgram {
     std::vector<std::pair<int, const Type*>> globalInits;
     std::vector<HostVarSlot> hostVars;
     std::map<std::string, std::vector<RoutineInfo*>> hostRoutines;  // upper-cased
-    std::map<std::string, ClassInfo*> classByName;                   // upper-cased
+    std::map<std::string, ClassInfo*> classByName;                  // upper-cased
     Runtime runtime;
 };
 

@@ -33,7 +33,6 @@ void AppendPart(Ctx& c, Frame& f, Expr* part, std::u16string& out) {
     }
 }
 
-
 int CompareStrings(const std::u16string& a, const std::u16string& b) {
     const int r = a.compare(b);
     return r < 0 ? -1 : r > 0 ? 1 : 0;
@@ -41,12 +40,18 @@ int CompareStrings(const std::u16string& a, const std::u16string& b) {
 
 bool Compare(Tok op, int r) {
     switch (op) {
-        case Tok::Eq: return r == 0;
-        case Tok::NotEq: return r != 0;
-        case Tok::Less: return r < 0;
-        case Tok::Greater: return r > 0;
-        case Tok::LessEq: return r <= 0;
-        default: return r >= 0;
+        case Tok::Eq:
+            return r == 0;
+        case Tok::NotEq:
+            return r != 0;
+        case Tok::Less:
+            return r < 0;
+        case Tok::Greater:
+            return r > 0;
+        case Tok::LessEq:
+            return r <= 0;
+        default:
+            return r >= 0;
     }
 }
 
@@ -67,7 +72,8 @@ ExprP Checker::Binary(Node& node) {
         ExprP a = Check(*node.kids[0]);
         Des rhs = Designate(*node.kids[1]);
         if (rhs.kind != Des::TypeRef || rhs.typeRef->kind != TypeKind::Class) {
-            Fail(node.line, "Class type expected after \"" + std::string(op == Tok::Is ? "is" : "as") + "\"");
+            Fail(node.line,
+                 "Class type expected after \"" + std::string(op == Tok::Is ? "is" : "as") + "\"");
         }
         if (a->type->kind != TypeKind::Class && a->type->kind != TypeKind::Nil) {
             Fail(node.line, "Class instance expected before \"is\"/\"as\"");
@@ -116,8 +122,8 @@ ExprP Checker::Binary(Node& node) {
     const int line = node.line;
     ExprP out;
     auto bad = [&]() {
-        Fail(line, "Operator is not applicable to \"" + TypeName(ta) + "\" and \"" +
-                       TypeName(tb) + "\"");
+        Fail(line,
+             "Operator is not applicable to \"" + TypeName(ta) + "\" and \"" + TypeName(tb) + "\"");
     };
     const bool ints = ta->kind == TypeKind::Int && tb->kind == TypeKind::Int;
     const bool numbers = (ta->kind == TypeKind::Int || ta->kind == TypeKind::Real) &&
@@ -254,8 +260,9 @@ ExprP Checker::Binary(Node& node) {
             if (!ints) {
                 bad();
             }
-            const Type* rt = ta->bits == 64 ? tInt64 : ta->isUnsigned && ta->bits == 32 ? tCardinal
-                                                                                        : tInteger;
+            const Type* rt = ta->bits == 64                     ? tInt64
+                             : ta->isUnsigned && ta->bits == 32 ? tCardinal
+                                                                : tInteger;
             const bool left = op == Tok::Shl;
             out = MakeInt(rt, line, [x, y, rt, left](Ctx& c, Frame& f) {
                 const std::int64_t va = x->EvalInt(c, f);
@@ -357,7 +364,8 @@ ExprP Checker::Binary(Node& node) {
                 out = MakeInt(tBoolean, line, [x, y, op](Ctx& c, Frame& f) {
                     const Value va = x->Eval(c, f);
                     const Value vb = y->Eval(c, f);
-                    return static_cast<std::int64_t>(Compare(op, CompareStrings(StrOf(va), StrOf(vb))));
+                    return static_cast<std::int64_t>(
+                        Compare(op, CompareStrings(StrOf(va), StrOf(vb))));
                 });
             } else if (sets && (equality || op == Tok::LessEq || op == Tok::GreaterEq)) {
                 out = MakeInt(tBoolean, line, [x, y, op](Ctx& c, Frame& f) {
@@ -366,10 +374,14 @@ ExprP Checker::Binary(Node& node) {
                     const std::bitset<256>& sa = SetOf(va);
                     const std::bitset<256>& sb = SetOf(vb);
                     switch (op) {
-                        case Tok::Eq: return static_cast<std::int64_t>(sa == sb);
-                        case Tok::NotEq: return static_cast<std::int64_t>(sa != sb);
-                        case Tok::LessEq: return static_cast<std::int64_t>((sa & ~sb).none());
-                        default: return static_cast<std::int64_t>((sb & ~sa).none());
+                        case Tok::Eq:
+                            return static_cast<std::int64_t>(sa == sb);
+                        case Tok::NotEq:
+                            return static_cast<std::int64_t>(sa != sb);
+                        case Tok::LessEq:
+                            return static_cast<std::int64_t>((sa & ~sb).none());
+                        default:
+                            return static_cast<std::int64_t>((sb & ~sa).none());
                     }
                 });
             } else if (equality &&

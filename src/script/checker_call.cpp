@@ -32,7 +32,9 @@ bool SameForVar(const Type* a, const Type* b) {
     }
 }
 
-std::size_t ArgCount(Node* call) { return call == nullptr ? 0 : call->kids.size() - 1; }
+std::size_t ArgCount(Node* call) {
+    return call == nullptr ? 0 : call->kids.size() - 1;
+}
 
 }  // namespace
 
@@ -123,8 +125,8 @@ int Checker::Score(const RoutineInfo* r, Node* call, std::vector<ExprP>* checked
     return score;
 }
 
-RoutineInfo* Checker::PickOverload(const std::vector<RoutineInfo*>& routines, Node* call,
-                                   int line, std::size_t) {
+RoutineInfo* Checker::PickOverload(const std::vector<RoutineInfo*>& routines, Node* call, int line,
+                                   std::size_t) {
     if (routines.size() == 1) {
         return routines.front();
     }
@@ -194,8 +196,12 @@ ExprP Checker::MakeCall(Des& des, Node* call, int line, bool statement) {
         for (std::size_t k = 0; k < given; ++k) {
             ExprP arg = Check(*call->kids[k + 1]);
             switch (arg->type->kind) {
-                case TypeKind::Int: case TypeKind::Bool: case TypeKind::Char:
-                case TypeKind::Enum: case TypeKind::Real: case TypeKind::String:
+                case TypeKind::Int:
+                case TypeKind::Bool:
+                case TypeKind::Char:
+                case TypeKind::Enum:
+                case TypeKind::Real:
+                case TypeKind::String:
                 case TypeKind::ShortString:
                     break;
                 default:

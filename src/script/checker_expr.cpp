@@ -8,14 +8,18 @@ namespace corvane::script {
 
 namespace {
 
-const Type* Root(const Type* t) { return t->base != nullptr && t->IsOrdinal() ? t->base : t; }
+const Type* Root(const Type* t) {
+    return t->base != nullptr && t->IsOrdinal() ? t->base : t;
+}
 
 bool IsStringLike(const Type* t) {
     return t->kind == TypeKind::String || t->kind == TypeKind::ShortString ||
            t->kind == TypeKind::Char;
 }
 
-bool IsNumeric(const Type* t) { return t->kind == TypeKind::Int || t->kind == TypeKind::Real; }
+bool IsNumeric(const Type* t) {
+    return t->kind == TypeKind::Int || t->kind == TypeKind::Real;
+}
 
 std::int64_t SubWrap(std::int64_t a, std::int64_t b) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
@@ -80,7 +84,9 @@ struct ObjectFieldExpr final : Expr {
     }
 };
 
-[[noreturn]] void RangeError(Ctx& c) { RaiseError(c, "ERangeError", "Range check error"); }
+[[noreturn]] void RangeError(Ctx& c) {
+    RaiseError(c, "ERangeError", "Range check error");
+}
 
 struct StrIndexExpr final : Expr {
     Expr* base = nullptr;
@@ -188,6 +194,9 @@ struct PropExpr final : Expr {
         if (prop->readField >= 0) {
             return data->fields[static_cast<std::size_t>(prop->readField)];
         }
+        if (prop->getter == nullptr) {
+            RaiseError(c, "Exception", "Property \"" + prop->name + "\" cannot be read");
+        }
         std::vector<Value> args;
         args.reserve(index.size());
         for (Expr* e : index) {
@@ -201,6 +210,9 @@ struct PropExpr final : Expr {
         if (prop->writeField >= 0) {
             data->fields[static_cast<std::size_t>(prop->writeField)] = std::move(v);
             return;
+        }
+        if (prop->setter == nullptr) {
+            RaiseError(c, "Exception", "Property \"" + prop->name + "\" cannot be written");
         }
         std::vector<Value> args;
         args.reserve(index.size() + 1);
@@ -268,8 +280,7 @@ bool Checker::Assignable(const Type* from, const Type* to) const {
                 return true;
             }
             return Root(from->base)->kind == Root(to->base)->kind &&
-                   (Root(from->base)->kind != TypeKind::Enum ||
-                    Root(from->base) == Root(to->base));
+                   (Root(from->base)->kind != TypeKind::Enum || Root(from->base) == Root(to->base));
         case TypeKind::Class:
             return from->kind == TypeKind::Nil ||
                    (from->kind == TypeKind::Class && from->cls->IsA(to->cls));
@@ -304,9 +315,8 @@ ExprP Checker::Coerce(ExprP e, const Type* target, int line, const char* what) {
         });
     } else if (target->kind == TypeKind::Real && from->kind == TypeKind::Int) {
         Expr* a = e.get();
-        out = MakeReal(tDouble, line, [a](Ctx& c, Frame& f) {
-            return static_cast<double>(a->EvalInt(c, f));
-        });
+        out = MakeReal(tDouble, line,
+                       [a](Ctx& c, Frame& f) { return static_cast<double>(a->EvalInt(c, f)); });
     } else if ((target->kind == TypeKind::String || target->kind == TypeKind::ShortString) &&
                from->kind == TypeKind::Char) {
         Expr* a = e.get();
@@ -560,6 +570,7 @@ Des Checker::Designate(Node& node) {
                     for (const FieldInfo& field : cls->fields) {
                         found = found || field.upper == node.upper;
                     }
+                    found = found || node.upper == "FREE";
                     if (found) {
                         return Member(std::move(base), node);
                     }
@@ -742,7 +753,7 @@ ExprP Checker::Finish(Des des, int line) {
                 Fail(line, "Index expected for property \"" + des.prop->name + "\"");
             }
             if (des.prop->getter == nullptr && des.prop->readField < 0) {
-                // writing is still possible; reading is checked in Check()
+                Fail(line, "Property \"" + des.prop->name + "\" cannot be read");
             }
             return PropertyAccess(std::move(des.expr), des.prop, {}, line);
         case Des::TypeRef:
@@ -811,8 +822,8 @@ ExprP Checker::Cast(const Type* target, Node& arg, int line) {
     } else if (target == from) {
         return e;
     } else {
-        Fail(line, "Invalid type cast from \"" + TypeName(from) + "\" to \"" + TypeName(target) +
-                       "\"");
+        Fail(line,
+             "Invalid type cast from \"" + TypeName(from) + "\" to \"" + TypeName(target) + "\"");
     }
     out->constant = e->constant;
     out->owned.push_back(std::move(e));
@@ -879,9 +890,8 @@ ExprP Checker::SetConstructor(Node& node, const Type* elementHint) {
             owned.push_back(std::move(part.high));
         }
     }
-    auto e = MakeExpr(t, node.line, [raw, build](Ctx& c, Frame& f) mutable {
-        return build(c, f, raw);
-    });
+    auto e =
+        MakeExpr(t, node.line, [raw, build](Ctx& c, Frame& f) mutable { return build(c, f, raw); });
     for (ExprP& o : owned) {
         e->owned.push_back(std::move(o));
     }
@@ -911,13 +921,29 @@ ExprP Checker::ArrayOfConst(Node& node) {
         ExprP e = Check(*kid);
         int tag;
         switch (e->type->kind) {
-            case TypeKind::Int: case TypeKind::Enum: tag = 0; break;
-            case TypeKind::Real: tag = 1; break;
-            case TypeKind::String: case TypeKind::ShortString: tag = 2; break;
-            case TypeKind::Char: tag = 3; break;
-            case TypeKind::Bool: tag = 4; break;
-            case TypeKind::Class: case TypeKind::Nil: tag = 5; break;
-            default: Fail(kid->line, "Illegal type in an array of const");
+            case TypeKind::Int:
+            case TypeKind::Enum:
+                tag = 0;
+                break;
+            case TypeKind::Real:
+                tag = 1;
+                break;
+            case TypeKind::String:
+            case TypeKind::ShortString:
+                tag = 2;
+                break;
+            case TypeKind::Char:
+                tag = 3;
+                break;
+            case TypeKind::Bool:
+                tag = 4;
+                break;
+            case TypeKind::Class:
+            case TypeKind::Nil:
+                tag = 5;
+                break;
+            default:
+                Fail(kid->line, "Illegal type in an array of const");
         }
         items.emplace_back(tag, e.get());
         owned.push_back(std::move(e));
@@ -997,9 +1023,8 @@ ExprP Checker::Unary(Node& node) {
             if (t->bits < 32) {
                 rt = t;
             }
-            out = MakeInt(rt, node.line, [x, rt](Ctx& c, Frame& f) {
-                return WrapOrdinal(rt, ~x->EvalInt(c, f));
-            });
+            out = MakeInt(rt, node.line,
+                          [x, rt](Ctx& c, Frame& f) { return WrapOrdinal(rt, ~x->EvalInt(c, f)); });
         } else {
             Fail(node.line, "Operator \"not\" is not applicable to \"" + TypeName(t) + "\"");
         }
@@ -1010,7 +1035,8 @@ ExprP Checker::Unary(Node& node) {
                 return WrapOrdinal(rt, SubWrap(0, x->EvalInt(c, f)));
             });
         } else if (t->kind == TypeKind::Real) {
-            out = MakeReal(tDouble, node.line, [x](Ctx& c, Frame& f) { return -x->EvalReal(c, f); });
+            out =
+                MakeReal(tDouble, node.line, [x](Ctx& c, Frame& f) { return -x->EvalReal(c, f); });
         } else {
             Fail(node.line, "Operator \"-\" is not applicable to \"" + TypeName(t) + "\"");
         }

@@ -48,6 +48,7 @@ struct FuncState {
     std::vector<std::pair<int, const Type*>>* inits = nullptr;
     int loopDepth = 0;
     int tryExceptDepth = 0;
+    std::int64_t cells = 0;  // what the declared variables hold
 };
 
 // What a designator names before it is used.
@@ -68,7 +69,7 @@ struct Des {
 enum class Builtin : int;
 
 class Checker {
-public:
+  public:
     Checker(CompiledProgram& out, std::vector<Diagnostic>* errors,
             std::vector<Diagnostic>* warnings);
     void Run(const ProgramAst& program, const std::vector<HostReg>& host);
@@ -92,13 +93,13 @@ public:
     Expr* TempExpr(int slot, ExprP* holder);
 
     CompiledProgram& out_;
-    const Type *tInteger, *tInt64, *tCardinal, *tByte, *tWord, *tShortInt, *tSmallInt,
-        *tBoolean, *tChar, *tString, *tDouble, *tNil, *tVoid, *tArrayOfConst, *tVariantArg;
+    const Type *tInteger, *tInt64, *tCardinal, *tByte, *tWord, *tShortInt, *tSmallInt, *tBoolean,
+        *tChar, *tString, *tDouble, *tNil, *tVoid, *tArrayOfConst, *tVariantArg;
     ClassInfo* tObjectClass = nullptr;
     const Type* tObject = nullptr;
     FuncState* func_ = nullptr;
 
-private:
+  private:
     void DeclareSystem();
     void CompilePrelude();
     void ProcessHost(const std::vector<HostReg>& host);

@@ -127,8 +127,8 @@ StmtP Checker::Statement(Node& node) {
                         }
                         ObjectData* data = LiveObject(c, v);
                         std::vector<Value> none;
-                        RoutineInfo* destroy = data->cls->vtable.empty() ? nullptr
-                                                                          : data->cls->vtable[0];
+                        RoutineInfo* destroy =
+                            data->cls->vtable.empty() ? nullptr : data->cls->vtable[0];
                         if (destroy != nullptr) {
                             InvokeDirect(c, destroy, v, none);
                         }

@@ -28,7 +28,9 @@ std::u16string HostCall::UStr(std::size_t i) const {
     return StrOf(Arg(i));
 }
 
-std::string HostCall::Str(std::size_t i) const { return Utf16ToUtf8(UStr(i)); }
+std::string HostCall::Str(std::size_t i) const {
+    return Utf16ToUtf8(UStr(i));
+}
 
 std::shared_ptr<void> HostCall::ObjectData(std::size_t i) const {
     const Value& v = Arg(i);
@@ -65,6 +67,8 @@ void HostCall::Return(Value v) {
     }
 }
 
-void HostCall::ReturnStr(const std::string& utf8) { Return(MakeStr(Utf8ToUtf16(utf8))); }
+void HostCall::ReturnStr(const std::string& utf8) {
+    Return(MakeStr(Utf8ToUtf16(utf8)));
+}
 
 }  // namespace corvane::script

@@ -13,22 +13,27 @@ namespace corvane::script {
 // choosing; the script can catch it with "on E: ClassName do". Any other std::exception
 // from the host becomes an Exception with its text.
 class ScriptException : public std::runtime_error {
-public:
+  public:
     ScriptException(std::string className, const std::string& message)
         : std::runtime_error(message), className_(std::move(className)) {}
     const std::string& ClassName() const { return className_; }
 
-private:
+  private:
     std::string className_;
 };
 
 // The arguments and result of one call of a host routine, method or property accessor.
 // Var and out arguments are written through SetArg. Texts cross as UTF-8.
 class HostCall {
-public:
-    HostCall(Ctx& ctx, Value* args, const Type* const* types, const PMode* modes,
-             std::size_t count, Value* self, Value* result)
-        : ctx_(ctx), args_(args), types_(types), modes_(modes), count_(count), self_(self),
+  public:
+    HostCall(Ctx& ctx, Value* args, const Type* const* types, const PMode* modes, std::size_t count,
+             Value* self, Value* result)
+        : ctx_(ctx),
+          args_(args),
+          types_(types),
+          modes_(modes),
+          count_(count),
+          self_(self),
           result_(result) {}
 
     std::size_t Count() const { return count_; }
@@ -69,7 +74,7 @@ public:
 
     Ctx& Context() { return ctx_; }
 
-private:
+  private:
     Ctx& ctx_;
     Value* args_;
     const Type* const* types_;

@@ -12,23 +12,62 @@ namespace {
 
 const std::unordered_map<std::string, Tok>& Keywords() {
     static const std::unordered_map<std::string, Tok> table = {
-        {"AND", Tok::And}, {"ARRAY", Tok::Array}, {"AS", Tok::As}, {"BEGIN", Tok::Begin},
-        {"CASE", Tok::Case}, {"CLASS", Tok::Class}, {"CONST", Tok::Const},
-        {"CONSTRUCTOR", Tok::Constructor}, {"DESTRUCTOR", Tok::Destructor}, {"DIV", Tok::Div},
-        {"DO", Tok::Do}, {"DOWNTO", Tok::Downto}, {"ELSE", Tok::Else}, {"END", Tok::EndKw},
-        {"EXCEPT", Tok::Except}, {"FINALLY", Tok::Finally}, {"FOR", Tok::For},
-        {"FUNCTION", Tok::Function}, {"IF", Tok::If}, {"IN", Tok::In},
-        {"INHERITED", Tok::Inherited}, {"IS", Tok::Is}, {"MOD", Tok::Mod}, {"NIL", Tok::Nil},
-        {"NOT", Tok::Not}, {"OF", Tok::Of}, {"OR", Tok::Or}, {"OUT", Tok::Out},
-        {"PROCEDURE", Tok::Procedure}, {"PROGRAM", Tok::Program}, {"PROPERTY", Tok::Property},
-        {"RAISE", Tok::Raise}, {"RECORD", Tok::Record}, {"REPEAT", Tok::Repeat},
-        {"SET", Tok::Set}, {"SHL", Tok::Shl}, {"SHR", Tok::Shr}, {"STRING", Tok::String},
-        {"THEN", Tok::Then}, {"TO", Tok::To}, {"TRY", Tok::Try}, {"TYPE", Tok::Type},
-        {"UNTIL", Tok::Until}, {"USES", Tok::Uses}, {"VAR", Tok::Var}, {"WHILE", Tok::While},
-        {"WITH", Tok::With}, {"XOR", Tok::Xor}, {"UNIT", Tok::Unit},
-        {"INTERFACE", Tok::Interface}, {"IMPLEMENTATION", Tok::Implementation},
-        {"INITIALIZATION", Tok::Initialization}, {"FINALIZATION", Tok::Finalization},
-        {"GOTO", Tok::Goto}, {"LABEL", Tok::Label}, {"PACKED", Tok::Packed},
+        {"AND", Tok::And},
+        {"ARRAY", Tok::Array},
+        {"AS", Tok::As},
+        {"BEGIN", Tok::Begin},
+        {"CASE", Tok::Case},
+        {"CLASS", Tok::Class},
+        {"CONST", Tok::Const},
+        {"CONSTRUCTOR", Tok::Constructor},
+        {"DESTRUCTOR", Tok::Destructor},
+        {"DIV", Tok::Div},
+        {"DO", Tok::Do},
+        {"DOWNTO", Tok::Downto},
+        {"ELSE", Tok::Else},
+        {"END", Tok::EndKw},
+        {"EXCEPT", Tok::Except},
+        {"FINALLY", Tok::Finally},
+        {"FOR", Tok::For},
+        {"FUNCTION", Tok::Function},
+        {"IF", Tok::If},
+        {"IN", Tok::In},
+        {"INHERITED", Tok::Inherited},
+        {"IS", Tok::Is},
+        {"MOD", Tok::Mod},
+        {"NIL", Tok::Nil},
+        {"NOT", Tok::Not},
+        {"OF", Tok::Of},
+        {"OR", Tok::Or},
+        {"OUT", Tok::Out},
+        {"PROCEDURE", Tok::Procedure},
+        {"PROGRAM", Tok::Program},
+        {"PROPERTY", Tok::Property},
+        {"RAISE", Tok::Raise},
+        {"RECORD", Tok::Record},
+        {"REPEAT", Tok::Repeat},
+        {"SET", Tok::Set},
+        {"SHL", Tok::Shl},
+        {"SHR", Tok::Shr},
+        {"STRING", Tok::String},
+        {"THEN", Tok::Then},
+        {"TO", Tok::To},
+        {"TRY", Tok::Try},
+        {"TYPE", Tok::Type},
+        {"UNTIL", Tok::Until},
+        {"USES", Tok::Uses},
+        {"VAR", Tok::Var},
+        {"WHILE", Tok::While},
+        {"WITH", Tok::With},
+        {"XOR", Tok::Xor},
+        {"UNIT", Tok::Unit},
+        {"INTERFACE", Tok::Interface},
+        {"IMPLEMENTATION", Tok::Implementation},
+        {"INITIALIZATION", Tok::Initialization},
+        {"FINALIZATION", Tok::Finalization},
+        {"GOTO", Tok::Goto},
+        {"LABEL", Tok::Label},
+        {"PACKED", Tok::Packed},
     };
     return table;
 }
@@ -36,7 +75,9 @@ const std::unordered_map<std::string, Tok>& Keywords() {
 bool IsIdentStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 bool IsHex(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -51,28 +92,51 @@ int HexValue(char c) {
 
 const char* TokName(Tok kind) {
     switch (kind) {
-        case Tok::End: return "end of file";
-        case Tok::Ident: return "identifier";
-        case Tok::Int: case Tok::Real: return "number";
-        case Tok::Str: return "string";
-        case Tok::Semicolon: return "\";\"";
-        case Tok::Colon: return "\":\"";
-        case Tok::Comma: return "\",\"";
-        case Tok::Dot: return "\".\"";
-        case Tok::LParen: return "\"(\"";
-        case Tok::RParen: return "\")\"";
-        case Tok::LBracket: return "\"[\"";
-        case Tok::RBracket: return "\"]\"";
-        case Tok::Eq: return "\"=\"";
-        case Tok::Assign: return "\":=\"";
-        case Tok::EndKw: return "\"end\"";
-        case Tok::Begin: return "\"begin\"";
-        case Tok::Then: return "\"then\"";
-        case Tok::Do: return "\"do\"";
-        case Tok::Of: return "\"of\"";
-        case Tok::Until: return "\"until\"";
-        case Tok::To: return "\"to\"";
-        default: return "keyword or symbol";
+        case Tok::End:
+            return "end of file";
+        case Tok::Ident:
+            return "identifier";
+        case Tok::Int:
+        case Tok::Real:
+            return "number";
+        case Tok::Str:
+            return "string";
+        case Tok::Semicolon:
+            return "\";\"";
+        case Tok::Colon:
+            return "\":\"";
+        case Tok::Comma:
+            return "\",\"";
+        case Tok::Dot:
+            return "\".\"";
+        case Tok::LParen:
+            return "\"(\"";
+        case Tok::RParen:
+            return "\")\"";
+        case Tok::LBracket:
+            return "\"[\"";
+        case Tok::RBracket:
+            return "\"]\"";
+        case Tok::Eq:
+            return "\"=\"";
+        case Tok::Assign:
+            return "\":=\"";
+        case Tok::EndKw:
+            return "\"end\"";
+        case Tok::Begin:
+            return "\"begin\"";
+        case Tok::Then:
+            return "\"then\"";
+        case Tok::Do:
+            return "\"do\"";
+        case Tok::Of:
+            return "\"of\"";
+        case Tok::Until:
+            return "\"until\"";
+        case Tok::To:
+            return "\"to\"";
+        default:
+            return "keyword or symbol";
     }
 }
 
@@ -283,19 +347,45 @@ std::vector<Token> Tokenize(const std::string& src, LexError* error) {
         ++i;
         const char next = i < n ? src[i] : '\0';
         switch (c) {
-            case '+': t.kind = Tok::Plus; break;
-            case '-': t.kind = Tok::Minus; break;
-            case '*': t.kind = Tok::Star; break;
-            case '/': t.kind = Tok::Slash; break;
-            case '=': t.kind = Tok::Eq; break;
-            case '(': t.kind = Tok::LParen; break;
-            case ')': t.kind = Tok::RParen; break;
-            case '[': t.kind = Tok::LBracket; break;
-            case ']': t.kind = Tok::RBracket; break;
-            case ',': t.kind = Tok::Comma; break;
-            case ';': t.kind = Tok::Semicolon; break;
-            case '^': t.kind = Tok::Caret; break;
-            case '@': t.kind = Tok::At; break;
+            case '+':
+                t.kind = Tok::Plus;
+                break;
+            case '-':
+                t.kind = Tok::Minus;
+                break;
+            case '*':
+                t.kind = Tok::Star;
+                break;
+            case '/':
+                t.kind = Tok::Slash;
+                break;
+            case '=':
+                t.kind = Tok::Eq;
+                break;
+            case '(':
+                t.kind = Tok::LParen;
+                break;
+            case ')':
+                t.kind = Tok::RParen;
+                break;
+            case '[':
+                t.kind = Tok::LBracket;
+                break;
+            case ']':
+                t.kind = Tok::RBracket;
+                break;
+            case ',':
+                t.kind = Tok::Comma;
+                break;
+            case ';':
+                t.kind = Tok::Semicolon;
+                break;
+            case '^':
+                t.kind = Tok::Caret;
+                break;
+            case '@':
+                t.kind = Tok::At;
+                break;
             case '<':
                 if (next == '>') {
                     t.kind = Tok::NotEq;
@@ -332,10 +422,10 @@ std::vector<Token> Tokenize(const std::string& src, LexError* error) {
                 }
                 break;
             default:
-                return fail(std::string("unexpected character \"") +
-                            (static_cast<unsigned char>(c) < 0x80 && c >= 0x20 ? std::string(1, c)
-                                                                                : "?") +
-                            "\"");
+                return fail(
+                    std::string("unexpected character \"") +
+                    (static_cast<unsigned char>(c) < 0x80 && c >= 0x20 ? std::string(1, c) : "?") +
+                    "\"");
         }
         out.push_back(std::move(t));
     }

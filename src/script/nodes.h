@@ -154,5 +154,4 @@ struct IndirectVar final : Expr {
     Value* Ref(Ctx& c, Frame& f) override { return Where(c, f); }
 };
 
-
 }  // namespace corvane::script

@@ -10,7 +10,9 @@ namespace corvane::script {
 
 namespace {
 
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Ascii(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 std::string Printf(const char* format, int precision, double value) {
     char buffer[512];
@@ -221,7 +223,8 @@ bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u1
                 text = std::to_string(v.i < 0 ? -static_cast<std::uint64_t>(v.i)
                                               : static_cast<std::uint64_t>(v.i));
                 if (precision >= 0 && static_cast<int>(text.size()) < precision) {
-                    text = std::string(static_cast<std::size_t>(precision) - text.size(), '0') + text;
+                    text =
+                        std::string(static_cast<std::size_t>(precision) - text.size(), '0') + text;
                 }
                 if (v.i < 0) {
                     text = "-" + text;
@@ -238,7 +241,8 @@ bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u1
                                                               : static_cast<std::uint64_t>(v.i)));
                 text = buffer;
                 if (precision >= 0 && static_cast<int>(text.size()) < precision) {
-                    text = std::string(static_cast<std::size_t>(precision) - text.size(), '0') + text;
+                    text =
+                        std::string(static_cast<std::size_t>(precision) - text.size(), '0') + text;
                 }
                 break;
             }
@@ -330,7 +334,8 @@ bool ParseInteger(const std::u16string& text, std::int64_t* out, bool allow64) {
     if (i < text.size() && text[i] == '$') {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }

@@ -18,7 +18,7 @@ struct Failure {
 };
 
 class Parser {
-public:
+  public:
     explicit Parser(std::vector<Token> tokens) : toks_(std::move(tokens)) {}
 
     std::unique_ptr<ProgramAst> Program();
@@ -27,7 +27,7 @@ public:
     TypeDecl TypeDeclOnly();
     std::shared_ptr<TypeNode> TypeOnly();
 
-private:
+  private:
     const Token& Cur() const { return toks_[pos_]; }
     const Token& Peek(std::size_t k = 1) const {
         return toks_[std::min(pos_ + k, toks_.size() - 1)];
@@ -176,8 +176,9 @@ void Parser::ParseDecls(std::vector<Decl>& decls) {
         } else if (Is(Tok::Label)) {
             Fail("labels are not supported");
         } else if (Is(Tok::Procedure) || Is(Tok::Function) || Is(Tok::Constructor) ||
-                   Is(Tok::Destructor) || (Is(Tok::Class) && (Peek().kind == Tok::Procedure ||
-                                                              Peek().kind == Tok::Function))) {
+                   Is(Tok::Destructor) ||
+                   (Is(Tok::Class) &&
+                    (Peek().kind == Tok::Procedure || Peek().kind == Tok::Function))) {
             Nest nest(*this);
             auto routine = ParseRoutineHeading(false);
             if (!routine->isForward) {
@@ -249,11 +250,20 @@ std::shared_ptr<RoutineDecl> Parser::ParseRoutineHeading(bool inClass) {
         decl->isClassMethod = true;
     }
     switch (Cur().kind) {
-        case Tok::Procedure: decl->kind = RoutineKind::Procedure; break;
-        case Tok::Function: decl->kind = RoutineKind::Function; break;
-        case Tok::Constructor: decl->kind = RoutineKind::Constructor; break;
-        case Tok::Destructor: decl->kind = RoutineKind::Destructor; break;
-        default: Fail("expected procedure or function");
+        case Tok::Procedure:
+            decl->kind = RoutineKind::Procedure;
+            break;
+        case Tok::Function:
+            decl->kind = RoutineKind::Function;
+            break;
+        case Tok::Constructor:
+            decl->kind = RoutineKind::Constructor;
+            break;
+        case Tok::Destructor:
+            decl->kind = RoutineKind::Destructor;
+            break;
+        default:
+            Fail("expected procedure or function");
     }
     Advance();
     decl->name = Ident();
@@ -451,9 +461,9 @@ std::shared_ptr<TypeNode> Parser::ParseClassBody(int line) {
         if (Is(Tok::End)) {
             Fail("expected \"end\" but found end of file");
         }
-        if (Is(Tok::Ident) && (Cur().upper == "PRIVATE" || Cur().upper == "PROTECTED" ||
-                               Cur().upper == "PUBLIC" || Cur().upper == "PUBLISHED" ||
-                               Cur().upper == "STRICT")) {
+        if (Is(Tok::Ident) &&
+            (Cur().upper == "PRIVATE" || Cur().upper == "PROTECTED" || Cur().upper == "PUBLIC" ||
+             Cur().upper == "PUBLISHED" || Cur().upper == "STRICT")) {
             Advance();
             continue;
         }
@@ -593,7 +603,7 @@ NodePtr Parser::Statement() {
                                      : Statement());
             if (Accept(Tok::Else)) {
                 node->kids.push_back(Is(Tok::Semicolon) || Is(Tok::EndKw) ? Make(NK::Empty)
-                                                                           : Statement());
+                                                                          : Statement());
             }
             return node;
         }
@@ -659,7 +669,7 @@ NodePtr Parser::Statement() {
             }
             Expect(Tok::Do);
             node->kids.push_back(Is(Tok::Semicolon) || Is(Tok::EndKw) ? Make(NK::Empty)
-                                                                       : Statement());
+                                                                      : Statement());
             return node;
         }
         case Tok::While: {
@@ -668,7 +678,7 @@ NodePtr Parser::Statement() {
             node->kids.push_back(Expression());
             Expect(Tok::Do);
             node->kids.push_back(Is(Tok::Semicolon) || Is(Tok::EndKw) ? Make(NK::Empty)
-                                                                       : Statement());
+                                                                      : Statement());
             return node;
         }
         case Tok::Repeat: {
@@ -751,7 +761,7 @@ NodePtr Parser::Statement() {
             } while (Accept(Tok::Comma));
             Expect(Tok::Do);
             node->kids.push_back(Is(Tok::Semicolon) || Is(Tok::EndKw) ? Make(NK::Empty)
-                                                                       : Statement());
+                                                                      : Statement());
             return node;
         }
         case Tok::Goto:
@@ -781,8 +791,8 @@ NodePtr Parser::Statement() {
 NodePtr Parser::Expression() {
     Nest nest(*this);
     auto left = SimpleExpression();
-    while (Is(Tok::Eq) || Is(Tok::NotEq) || Is(Tok::Less) || Is(Tok::Greater) ||
-           Is(Tok::LessEq) || Is(Tok::GreaterEq) || Is(Tok::In) || Is(Tok::Is) || Is(Tok::As)) {
+    while (Is(Tok::Eq) || Is(Tok::NotEq) || Is(Tok::Less) || Is(Tok::Greater) || Is(Tok::LessEq) ||
+           Is(Tok::GreaterEq) || Is(Tok::In) || Is(Tok::Is) || Is(Tok::As)) {
         auto node = Make(NK::Binary);
         node->op = Cur().kind;
         Advance();

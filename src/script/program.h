@@ -16,8 +16,23 @@ class HostCall;
 using HostFunction = std::function<void(HostCall&)>;
 
 enum class TypeKind {
-    Int, Bool, Char, Enum, Real, String, ShortString, Set, Record, StaticArray, DynArray,
-    Class, ClassRef, Nil, Void, ArrayOfConst, TypeRef,
+    Int,
+    Bool,
+    Char,
+    Enum,
+    Real,
+    String,
+    ShortString,
+    Set,
+    Record,
+    StaticArray,
+    DynArray,
+    Class,
+    ClassRef,
+    Nil,
+    Void,
+    ArrayOfConst,
+    TypeRef,
 };
 
 struct Type;
@@ -47,6 +62,8 @@ struct Type {
     ClassInfo* cls = nullptr;
     // short strings
     int maxLen = 0;
+    // how many values one value of this type holds (records and static arrays nest them)
+    std::int64_t cells = 1;
     bool IsOrdinal() const {
         return kind == TypeKind::Int || kind == TypeKind::Bool || kind == TypeKind::Char ||
                kind == TypeKind::Enum;
@@ -69,8 +86,8 @@ struct Expr {
     const Type* type = nullptr;
     int line = 0;
     bool constant = false;
-    bool assignable = false;  // Store() works
-    bool addressable = false; // Ref() works
+    bool assignable = false;   // Store() works
+    bool addressable = false;  // Ref() works
     std::vector<std::unique_ptr<Expr>> owned;
     virtual ~Expr() = default;
     virtual Value Eval(Ctx& c, Frame& f) = 0;
@@ -142,7 +159,7 @@ struct ClassInfo {
     std::string upper;
     ClassInfo* parent = nullptr;
     Type* type = nullptr;
-    Type* refType = nullptr;  // "class of" this class
+    Type* refType = nullptr;        // "class of" this class
     std::vector<FieldInfo> fields;  // inherited ones first
     std::map<std::string, std::vector<RoutineInfo*>> methods;
     std::map<std::string, PropertyInfo> properties;
@@ -172,7 +189,7 @@ struct ScriptAbort {
 };
 
 class ValueStack {
-public:
+  public:
     static constexpr std::size_t kChunk = 1 << 14;
     struct Mark {
         std::size_t chunk;
@@ -205,7 +222,7 @@ public:
         top_ = mark.top;
     }
 
-private:
+  private:
     std::vector<std::unique_ptr<Value[]>> chunks_;
     std::size_t chunk_ = 0;
     std::size_t top_ = 0;

@@ -68,8 +68,7 @@ Value CopyValue(const Type* type, const Value& v) {
     auto data = std::make_shared<ArrayData>();
     data->items.reserve(from->items.size());
     for (std::size_t k = 0; k < from->items.size(); ++k) {
-        const Type* itemType =
-            type->kind == TypeKind::Record ? type->fields[k].type : type->base;
+        const Type* itemType = type->kind == TypeKind::Record ? type->fields[k].type : type->base;
         data->items.push_back(CopyValue(itemType, from->items[k]));
     }
     Value r;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
-#include <vector>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "script/program.h"
 
@@ -14,7 +14,7 @@ namespace corvane::script {
 // What the running code needs from the compiled program: the exception classes it raises
 // by itself and the host's handler that sees every exception.
 class Runtime {
-public:
+  public:
     std::map<std::string, ClassInfo*> exceptionClasses;  // upper-cased name
     ClassInfo* exceptionBase = nullptr;
     std::function<ClassInfo*(const std::string&)> classForName;  // host-raised class names

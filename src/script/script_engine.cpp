@@ -78,8 +78,7 @@ bool ScriptEngine::RegisterProperty(const std::string& className, const std::str
     return Register(std::move(reg));
 }
 
-bool ScriptEngine::RegisterPublishedProperty(const std::string& className,
-                                             const std::string& name,
+bool ScriptEngine::RegisterPublishedProperty(const std::string& className, const std::string& name,
                                              const std::string& typeName, HostFunction getter,
                                              HostFunction setter, std::string* error) {
     SyntaxError syntax;
@@ -102,8 +101,7 @@ bool ScriptEngine::RegisterType(const std::string& declaration, std::string* err
     return Register(std::move(reg));
 }
 
-bool ScriptEngine::RegisterRoutine(const std::string& header, HostFunction fn,
-                                   std::string* error) {
+bool ScriptEngine::RegisterRoutine(const std::string& header, HostFunction fn, std::string* error) {
     SyntaxError syntax;
     auto decl = ParseRoutineHeader(header, &syntax);
     if (!decl) {
@@ -281,8 +279,8 @@ bool ScriptEngine::BindVariable(const std::string& name, double* storage) {
 
 bool ScriptEngine::BindVariable(const std::string& name, std::string* storage) {
     const HostVarSlot* slot = FindVar(name);
-    if (slot == nullptr || (slot->type->kind != TypeKind::String &&
-                            slot->type->kind != TypeKind::ShortString)) {
+    if (slot == nullptr ||
+        (slot->type->kind != TypeKind::String && slot->type->kind != TypeKind::ShortString)) {
         return false;
     }
     return BindVariable(
@@ -394,8 +392,7 @@ RunResult ScriptEngine::Run() {
         c.globals[static_cast<std::size_t>(slot)] = DefaultValue(type);
     }
     Frame frame;
-    auto fail = [&](const std::string& cls, const std::string& message, int line,
-                    bool notify) {
+    auto fail = [&](const std::string& cls, const std::string& message, int line, bool notify) {
         result.ok = false;
         result.exceptionClass = cls;
         result.message = message;

@@ -30,8 +30,8 @@ struct ScriptLimits {
 };
 
 struct RunResult {
-    bool ok = true;            // the main block ended normally
-    bool cancelled = false;    // stopped by Cancel()
+    bool ok = true;          // the main block ended normally
+    bool cancelled = false;  // stopped by Cancel()
     std::string exceptionClass;
     std::string message;
     int line = 0;
@@ -41,7 +41,7 @@ struct RunResult {
 // then add the module and compile, then bind, then run. Registration is kept across
 // compilations; every Compile() starts from the registered declarations again.
 class ScriptEngine {
-public:
+  public:
     ScriptEngine();
     ~ScriptEngine();
     ScriptEngine(const ScriptEngine&) = delete;
@@ -50,8 +50,8 @@ public:
     // ---- registration; each returns false with a message for a malformed declaration
     bool RegisterClass(const std::string& name, const std::string& parent, std::string* error);
     // "function Get(AURL: string): string; overload;"; the function may be bound later.
-    bool RegisterMethod(const std::string& className, const std::string& header,
-                        HostFunction fn, std::string* error);
+    bool RegisterMethod(const std::string& className, const std::string& header, HostFunction fn,
+                        std::string* error);
     // "property Count: Integer read GetCount;" naming methods registered before.
     bool RegisterProperty(const std::string& className, const std::string& declaration,
                           std::string* error);
@@ -66,8 +66,7 @@ public:
     // A Write-style procedure: any number of arguments of the basic types, with ":width"
     // and ":width:decimals" (see HostCall::Width).
     bool RegisterFormattedRoutine(const std::string& name, HostFunction fn, std::string* error);
-    bool RegisterVariable(const std::string& name, const std::string& typeName,
-                          std::string* error);
+    bool RegisterVariable(const std::string& name, const std::string& typeName, std::string* error);
 
     // ---- compiling
     void AddModule(const std::string& name, const std::string& source);
@@ -104,7 +103,7 @@ public:
     // Thread-safe: the running script stops at its next statement, call or Sleep slice.
     void Cancel() { cancel_.store(true); }
 
-private:
+  private:
     HostVarSlot* FindVar(const std::string& name) const;
     bool Register(HostReg reg);
 

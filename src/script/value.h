@@ -73,8 +73,12 @@ inline Value MakeStr(std::u16string s) {
     return v;
 }
 
-inline ArrayData* ArrOf(const Value& v) { return static_cast<ArrayData*>(v.h.get()); }
-inline ObjectData* ObjOf(const Value& v) { return static_cast<ObjectData*>(v.h.get()); }
+inline ArrayData* ArrOf(const Value& v) {
+    return static_cast<ArrayData*>(v.h.get());
+}
+inline ObjectData* ObjOf(const Value& v) {
+    return static_cast<ObjectData*>(v.h.get());
+}
 
 inline const std::bitset<256>& SetOf(const Value& v) {
     static const std::bitset<256> empty;

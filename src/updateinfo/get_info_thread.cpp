@@ -118,11 +118,14 @@ class Retrieval {
         std::size_t start = StartIndex(mirrors.size());
         bool reserveUsed = false;
         int timeouts = 0;
-        std::string url = context_.Config.TestServer
-                              ? TestServerPackageUrl(context_.Config.TestServerHost, Guid())
-                          : mirrors.empty() ? std::string()
-                                            : InfoPackageUrl(mirrors[start], Guid());
+        // With no list and no test server the first source is the reserve list.
         bool haveSource = context_.Config.TestServer || !mirrors.empty();
+        std::string url;
+        if (context_.Config.TestServer) {
+            url = TestServerPackageUrl(context_.Config.TestServerHost, Guid());
+        } else if (haveSource) {
+            url = InfoPackageUrl(mirrors[start], Guid());
+        }
 
         while (true) {
             if (haveSource) {

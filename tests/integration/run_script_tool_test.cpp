@@ -41,8 +41,9 @@ class RunScriptTool : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RunScriptTool, ExitCodeAndMessages) {
     static std::atomic<int> counter{0};
-    const fs::path dir = fs::temp_directory_path() /
-                         ("corvane-run-script-" + std::to_string(++counter) + "-" + GetParam().name);
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("corvane-run-script-" + std::to_string(++counter) + "-" + GetParam().name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path script = dir / "prog.pas";
@@ -70,11 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RunScriptTool,
     ::testing::Values(
         Case{"Runs", "begin WriteLn('hi ', 1 + 2:3, ' ', 2.5:0:1); end.", 0, "hi   3 2.5\n", ""},
-        Case{"CompileError", "begin\n  x := 1;\nend.", 3, "",
-             "@:2: Identifier not found \"x\"\n"},
+        Case{"CompileError", "begin\n  x := 1;\nend.", 3, "", "@:2: Identifier not found \"x\"\n"},
         Case{"Warning",
-             "procedure P;\nvar\n  n: Integer;\nbegin\nend;\nbegin\n  P;\n  Write('ok');\nend.",
-             0, "ok", "@:3: warning: Local variable \"n\" not used\n"},
+             "procedure P;\nvar\n  n: Integer;\nbegin\nend;\nbegin\n  P;\n  Write('ok');\nend.", 0,
+             "ok", "@:3: warning: Local variable \"n\" not used\n"},
         Case{"Uncaught", "begin\n  WriteLn('start');\n  raise EConvertError.Create('bad');\nend.",
              1, "start\n", "@:3: EConvertError: bad\n"},
         Case{"MissingFile", nullptr, 2, "", "corvane-publish run-script: cannot read @\n"}),

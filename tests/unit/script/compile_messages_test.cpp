@@ -31,10 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "expected \";\""},
         BadProgram{"TypeMismatch", "var s: string;\nbegin\n  s := 1 + 2;\nend.", 3,
                    "Incompatible types"},
-        BadProgram{"UnterminatedString", "begin\n  WriteLn('abc);\nend.", 2,
-                   "unterminated string"},
-        BadProgram{"UnterminatedComment", "begin\n{ never closed\nend.", 2,
-                   "unterminated comment"},
+        BadProgram{"UnterminatedString", "begin\n  WriteLn('abc);\nend.", 2, "unterminated string"},
+        BadProgram{"UnterminatedComment", "begin\n{ never closed\nend.", 2, "unterminated comment"},
         BadProgram{"WrongArgumentCount",
                    "procedure P(a: Integer);\nbegin\nend;\nbegin\n  P(1, 2);\nend.", 5,
                    "Too many arguments"},
@@ -51,6 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
                    "1;\nend.",
                    2, "nesting too deep"},
+        BadProgram{"ReadWriteOnlyProperty",
+                   "type T = class\n  procedure SetF(V: Integer);\n  property W: Integer write "
+                   "SetF;\nend;\nprocedure T.SetF(V: Integer);\nbegin\nend;\nvar o: T;\nbegin\n"
+                   "  o := T.Create;\n  WriteLn(o.W);\nend.",
+                   11, "cannot be read"},
         BadProgram{"MissingEnd", "begin\n  WriteLn(1);\n", 3, "expected"}),
     [](const ::testing::TestParamInfo<BadProgram>& param) { return param.param.name; });
 

@@ -16,7 +16,9 @@ bool FpcAvailable() {
     return available;
 }
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quote(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
 
 // Programs marked "engine-only" use what only this engine offers (host-specific messages,
 // limits); every other golden program must print the same when Free Pascal compiles it.
@@ -32,8 +34,8 @@ TEST_P(FpcConformanceTest, FreePascalPrintsTheGoldenOutput) {
         GTEST_SKIP() << "engine-only program";
     }
     static std::atomic<int> counter{0};
-    const fs::path dir = fs::temp_directory_path() /
-                         ("corvane-fpc-" + GetParam() + "-" + std::to_string(++counter));
+    const fs::path dir =
+        fs::temp_directory_path() / ("corvane-fpc-" + GetParam() + "-" + std::to_string(++counter));
     fs::remove_all(dir);
     fs::create_directories(dir);
     // A copy under a neutral name: fpc looks for units next to the program, and a golden
@@ -44,7 +46,7 @@ TEST_P(FpcConformanceTest, FreePascalPrintsTheGoldenOutput) {
     const fs::path log = dir / "fpc.log";
     const fs::path out = dir / "out.txt";
     const std::string compile = "fpc -Mdelphiunicode -Cr -FE" + Quote(dir) + " -o" + Quote(exe) +
-                                 " " + Quote(copy) + " > " + Quote(log) + " 2>&1";
+                                " " + Quote(copy) + " > " + Quote(log) + " 2>&1";
     ASSERT_EQ(std::system(compile.c_str()), 0) << ReadFile(log);
     const std::string runCommand = Quote(exe) + " > " + Quote(out) + " 2>&1";
     std::system(runCommand.c_str());

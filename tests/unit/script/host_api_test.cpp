@@ -22,43 +22,51 @@ struct FakeHttp {
 };
 
 class FakeHost {
-public:
+  public:
     FakeHost() {
         std::string error;
         auto ok = [&](bool done) { ASSERT_TRUE(done) << error; };
-        ok(RegisterConsole(engine, [this](const std::string& text) { output += text; }, &error));
+        ok(RegisterConsole(
+            engine, [this](const std::string& text) { output += text; }, &error));
 
         ok(engine.RegisterClass("TStringList", "", &error));
-        ok(engine.RegisterMethod("TStringList", "constructor Create;", [](HostCall& call) {
-            call.SetSelfData(std::make_shared<FakeList>());
-        }, &error));
-        ok(engine.RegisterMethod("TStringList", "function Add(const S: string): Integer;",
-                                 [](HostCall& call) {
-                                     auto* target = call.Self<FakeList>();
-                                     target->lines.push_back(call.Str(0));
-                                     call.ReturnInt(static_cast<int>(target->lines.size()) - 1);
-                                 }, &error));
-        ok(engine.RegisterMethod("TStringList", "function TStringList_GetText: String;",
-                                 [](HostCall& call) {
-                                     std::string text;
-                                     for (const auto& line : call.Self<FakeList>()->lines) {
-                                         text += line + "\n";
-                                     }
-                                     call.ReturnStr(text);
-                                 }, &error));
-        ok(engine.RegisterMethod("TStringList", "procedure TStringList_SetText(Value: String);",
-                                 [](HostCall& call) {
-                                     auto* target = call.Self<FakeList>();
-                                     target->lines.clear();
-                                     std::string text = call.Str(0);
-                                     std::size_t start = 0;
-                                     while (start < text.size()) {
-                                         std::size_t end = text.find('\n', start);
-                                         if (end == std::string::npos) end = text.size();
-                                         target->lines.push_back(text.substr(start, end - start));
-                                         start = end + 1;
-                                     }
-                                 }, &error));
+        ok(engine.RegisterMethod(
+            "TStringList", "constructor Create;",
+            [](HostCall& call) { call.SetSelfData(std::make_shared<FakeList>()); }, &error));
+        ok(engine.RegisterMethod(
+            "TStringList", "function Add(const S: string): Integer;",
+            [](HostCall& call) {
+                auto* target = call.Self<FakeList>();
+                target->lines.push_back(call.Str(0));
+                call.ReturnInt(static_cast<int>(target->lines.size()) - 1);
+            },
+            &error));
+        ok(engine.RegisterMethod(
+            "TStringList", "function TStringList_GetText: String;",
+            [](HostCall& call) {
+                std::string text;
+                for (const auto& line : call.Self<FakeList>()->lines) {
+                    text += line + "\n";
+                }
+                call.ReturnStr(text);
+            },
+            &error));
+        ok(engine.RegisterMethod(
+            "TStringList", "procedure TStringList_SetText(Value: String);",
+            [](HostCall& call) {
+                auto* target = call.Self<FakeList>();
+                target->lines.clear();
+                std::string text = call.Str(0);
+                std::size_t start = 0;
+                while (start < text.size()) {
+                    std::size_t end = text.find('\n', start);
+                    if (end == std::string::npos)
+                        end = text.size();
+                    target->lines.push_back(text.substr(start, end - start));
+                    start = end + 1;
+                }
+            },
+            &error));
         ok(engine.RegisterProperty(
             "TStringList",
             "property Text: String read TStringList_GetText write TStringList_SetText;", &error));
@@ -71,38 +79,41 @@ public:
                     throw ScriptException("EStringListError", "List index out of bounds");
                 }
                 call.ReturnStr(target->lines[static_cast<std::size_t>(index)]);
-            }, &error));
+            },
+            &error));
         ok(engine.RegisterMethod(
-            "TStringList",
-            "procedure TStringList_SetStrings(Index: Integer; const S: string);",
+            "TStringList", "procedure TStringList_SetStrings(Index: Integer; const S: string);",
             [](HostCall& call) {
                 call.Self<FakeList>()->lines.at(static_cast<std::size_t>(call.Int(0))) =
                     call.Str(1);
-            }, &error));
+            },
+            &error));
         ok(engine.RegisterProperty("TStringList",
                                    "property Strings[Index: Integer]: string read "
                                    "TStringList_GetStrings write TStringList_SetStrings; default;",
                                    &error));
-        ok(engine.RegisterMethod("TStringList", "function TStringList_GetCount: Integer;",
-                                 [](HostCall& call) {
-                                     call.ReturnInt(static_cast<std::int64_t>(
-                                         call.Self<FakeList>()->lines.size()));
-                                 }, &error));
-        ok(engine.RegisterProperty(
-            "TStringList", "property Count: Integer read TStringList_GetCount;", &error));
+        ok(engine.RegisterMethod(
+            "TStringList", "function TStringList_GetCount: Integer;",
+            [](HostCall& call) {
+                call.ReturnInt(static_cast<std::int64_t>(call.Self<FakeList>()->lines.size()));
+            },
+            &error));
+        ok(engine.RegisterProperty("TStringList",
+                                   "property Count: Integer read TStringList_GetCount;", &error));
 
         ok(engine.RegisterClass("EIdHTTPProtocolException", "Exception", &error));
         ok(engine.RegisterClass("TIdHTTP", "", &error));
-        ok(engine.RegisterMethod("TIdHTTP", "function Get(AURL: string): string; overload;",
-                                 [](HostCall& call) {
-                                     const std::string url = call.Str(0);
-                                     call.Self<FakeHttp>()->requests.push_back(url);
-                                     if (url.find("missing") != std::string::npos) {
-                                         throw ScriptException("EIdHTTPProtocolException",
-                                                               "HTTP/1.1 404 Not Found");
-                                     }
-                                     call.ReturnStr("<a href=\"" + url + "/file.rar\">");
-                                 }, &error));
+        ok(engine.RegisterMethod(
+            "TIdHTTP", "function Get(AURL: string): string; overload;",
+            [](HostCall& call) {
+                const std::string url = call.Str(0);
+                call.Self<FakeHttp>()->requests.push_back(url);
+                if (url.find("missing") != std::string::npos) {
+                    throw ScriptException("EIdHTTPProtocolException", "HTTP/1.1 404 Not Found");
+                }
+                call.ReturnStr("<a href=\"" + url + "/file.rar\">");
+            },
+            &error));
         ok(engine.RegisterMethod(
             "TIdHTTP", "function Get(AURL: string; Tries: Integer): string; overload;",
             [](HostCall& call) { call.ReturnStr("tries=" + std::to_string(call.Int(1))); },
@@ -124,14 +135,13 @@ public:
         ok(engine.RegisterType("TPatchLinks = array of TLink;", &error));
         ok(engine.RegisterType("TReplaceFlags = set of 0..1;", &error));
 
-        ok(engine.RegisterRoutine("procedure ShowMessage(const Msg: string);",
-                                  [this](HostCall& call) { shown.push_back(call.Str(0)); },
-                                  &error));
+        ok(engine.RegisterRoutine(
+            "procedure ShowMessage(const Msg: string);",
+            [this](HostCall& call) { shown.push_back(call.Str(0)); }, &error));
         // Registered under a standard name: it replaces the standard routine.
-        ok(engine.RegisterRoutine("function IntToStr(Value: Integer): String;",
-                                  [](HostCall& call) {
-                                      call.ReturnStr("#" + std::to_string(call.Int(0)));
-                                  }, &error));
+        ok(engine.RegisterRoutine(
+            "function IntToStr(Value: Integer): String;",
+            [](HostCall& call) { call.ReturnStr("#" + std::to_string(call.Int(0))); }, &error));
         ok(engine.RegisterRoutine(
             "function StringReplace(const S, OldPattern, NewPattern: string; Flags: "
             "TReplaceFlags): string;",
@@ -145,7 +155,8 @@ public:
                     s.replace(at, from.size(), to);
                 }
                 call.ReturnStr(s);
-            }, &error));
+            },
+            &error));
         // Bound only after compiling.
         ok(engine.RegisterRoutine("function ExtractUrlFileName(const AURL: String): String;",
                                   nullptr, &error));
@@ -284,8 +295,9 @@ end.
 
 TEST(ScriptHostTest, UncaughtExceptionReachesHandlerAndEndsTheRun) {
     FakeHost host;
-    ASSERT_TRUE(host.Run("begin\n  DirectUrl := 'x';\n  raise Exception.Create('two' + #13#10 "
-                         "+ 'lines');\n  DirectUrl := 'never';\nend."));
+    ASSERT_TRUE(
+        host.Run("begin\n  DirectUrl := 'x';\n  raise Exception.Create('two' + #13#10 "
+                 "+ 'lines');\n  DirectUrl := 'never';\nend."));
     EXPECT_FALSE(host.result.ok);
     EXPECT_EQ(host.result.exceptionClass, "Exception");
     EXPECT_EQ(host.result.message, "two\r\nlines");
@@ -306,7 +318,8 @@ TEST(ScriptHostTest, CompileErrorsAndWarningsCarryLineAndSourceText) {
     EXPECT_NE(errors[1].message.find("Foo"), std::string::npos);
 
     FakeHost warned;
-    ASSERT_TRUE(warned.Run("procedure P;\nvar\n  unused: Integer;\nbegin\nend;\nbegin\n  P;\nend."));
+    ASSERT_TRUE(
+        warned.Run("procedure P;\nvar\n  unused: Integer;\nbegin\nend;\nbegin\n  P;\nend."));
     ASSERT_EQ(warned.engine.Warnings().size(), 1U);
     EXPECT_EQ(warned.engine.Warnings()[0].line, 3);
     EXPECT_EQ(warned.engine.Warnings()[0].sourceLine, "  unused: Integer;");
@@ -332,9 +345,11 @@ TEST(ScriptHostTest, UnboundRoutineRaisesCatchableException) {
     ScriptEngine engine;
     std::string error;
     std::string output;
-    RegisterConsole(engine, [&output](const std::string& text) { output += text; }, &error);
+    RegisterConsole(
+        engine, [&output](const std::string& text) { output += text; }, &error);
     ASSERT_TRUE(engine.RegisterRoutine("procedure Later;", nullptr, &error));
-    engine.AddModule("m", "begin try Later; except on E: Exception do WriteLn(E.Message); end; end.");
+    engine.AddModule("m",
+                     "begin try Later; except on E: Exception do WriteLn(E.Message); end; end.");
     ASSERT_TRUE(engine.Compile());
     EXPECT_TRUE(engine.Run().ok);
     EXPECT_EQ(output, "Routine \"Later\" is not bound\n");
@@ -344,13 +359,13 @@ TEST(ScriptHostTest, HostFailuresBecomeScriptExceptions) {
     ScriptEngine engine;
     std::string error;
     std::string output;
-    RegisterConsole(engine, [&output](const std::string& text) { output += text; }, &error);
-    ASSERT_TRUE(engine.RegisterRoutine("procedure Boom;", [](HostCall&) {
-        throw std::runtime_error("disk on fire");
-    }, &error));
-    ASSERT_TRUE(engine.RegisterRoutine("procedure Custom;", [](HostCall&) {
-        throw ScriptException("EMyHostError", "custom failure");
-    }, &error));
+    RegisterConsole(
+        engine, [&output](const std::string& text) { output += text; }, &error);
+    ASSERT_TRUE(engine.RegisterRoutine(
+        "procedure Boom;", [](HostCall&) { throw std::runtime_error("disk on fire"); }, &error));
+    ASSERT_TRUE(engine.RegisterRoutine(
+        "procedure Custom;",
+        [](HostCall&) { throw ScriptException("EMyHostError", "custom failure"); }, &error));
     engine.AddModule("m", R"(
 begin
   try Boom; except on E: Exception do WriteLn(E.ClassName, ': ', E.Message); end;

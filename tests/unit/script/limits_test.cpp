@@ -28,7 +28,8 @@ begin
     on E: EStackOverflow do WriteLn('caught ', E.ClassName);
   end;
   WriteLn(Down(0));
-end.)", limits);
+end.)",
+                                limits);
     ASSERT_TRUE(run.compiled);
     EXPECT_EQ(run.output, "caught EStackOverflow\n");
     EXPECT_FALSE(run.result.ok);
@@ -59,7 +60,8 @@ begin
   except
     on E: EOutOfMemory do WriteLn('StringOfChar capped');
   end;
-end.)", limits);
+end.)",
+                                limits);
     ASSERT_TRUE(run.compiled);
     EXPECT_TRUE(run.result.ok) << run.result.message;
     EXPECT_EQ(run.output, "string capped at 512\narray capped\nStringOfChar capped\n");
@@ -115,12 +117,11 @@ TEST_P(ScriptCancelTest, CancelFromAnotherThreadStopsTheScript) {
     ScriptEngine engine;
     std::string error;
     std::atomic<bool> started{false};
-    ASSERT_TRUE(engine.RegisterRoutine("procedure Started;",
-                                       [&started](HostCall&) { started = true; }, &error));
+    ASSERT_TRUE(engine.RegisterRoutine(
+        "procedure Started;", [&started](HostCall&) { started = true; }, &error));
     std::vector<std::string> seen;
-    engine.SetExceptionHandler([&seen](const std::string& cls, const std::string&) {
-        seen.push_back(cls);
-    });
+    engine.SetExceptionHandler(
+        [&seen](const std::string& cls, const std::string&) { seen.push_back(cls); });
     engine.AddModule("m", GetParam());
     ASSERT_TRUE(engine.Compile()) << engine.Errors().front().message;
     RunResult result;

@@ -12,7 +12,8 @@ ProgramRun RunProgram(const std::string& source, const ScriptLimits& limits) {
     ProgramRun run;
     ScriptEngine engine;
     std::string error;
-    RegisterConsole(engine, [&run](const std::string& text) { run.output += text; }, &error);
+    RegisterConsole(
+        engine, [&run](const std::string& text) { run.output += text; }, &error);
     engine.SetLimits(limits);
     engine.AddModule("main", source);
     run.compiled = engine.Compile();
@@ -31,7 +32,9 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-std::filesystem::path GoldenDir() { return CORVANE_SCRIPT_CASES_DIR; }
+std::filesystem::path GoldenDir() {
+    return CORVANE_SCRIPT_CASES_DIR;
+}
 
 std::vector<std::string> GoldenCases() {
     std::vector<std::string> names;
