@@ -17,12 +17,15 @@ function(corvane_mingw_program target)
     get_filename_component(source "${source}" ABSOLUTE)
     list(APPEND sources "${source}")
   endforeach()
+  # The programs include headers from across src/; without a depfile from this one-shot
+  # compile, depending on all of them keeps the programs from going stale.
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/*.h")
   add_custom_command(
     OUTPUT "${ARG_OUTPUT}"
     COMMAND "${CORVANE_MINGW_CXX}" -std=c++20 -O2 -municode -static -s
             -Wall -Wextra -Wpedantic -Wshadow -Werror
             "-I${PROJECT_SOURCE_DIR}/src" ${sources} -o "${ARG_OUTPUT}" ${ARG_LIBS}
-    DEPENDS ${sources}
+    DEPENDS ${sources} ${headers}
     COMMENT "Building Windows program ${target} with MinGW-w64"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS "${ARG_OUTPUT}")

@@ -325,10 +325,10 @@ const std::vector<std::string>& BuiltinNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
         for (const Simple& s : kSimple) {
-            out.push_back(s.name);
+            out.emplace_back(s.name);
         }
         for (const char* name : kSpecial) {
-            out.push_back(name);
+            out.emplace_back(name);
         }
         return out;
     }();
@@ -366,7 +366,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             Expr* v = args[0].get();
             Expr* digits = args[1].get();
             auto e = MakeExpr(tString, line, [v, digits, narrow](Ctx& c, Frame& f) {
-                std::uint64_t x = static_cast<std::uint64_t>(v->EvalInt(c, f));
+                auto x = static_cast<std::uint64_t>(v->EvalInt(c, f));
                 if (narrow)
                     x &= 0xFFFFFFFFULL;
                 std::string text;
@@ -385,6 +385,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             return e;
         }
         std::vector<Expr*> raw;
+        raw.reserve(args.size());
         for (ExprP& a : args)
             raw.push_back(a.get());
         const Fn fn = s.fn;
@@ -569,7 +570,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                 Value holder;
                 const std::u16string& text =
                     s->addressable ? StrOf(*s->Ref(c, f)) : StrOf(holder = s->Eval(c, f));
-                const std::int64_t len = static_cast<std::int64_t>(text.size());
+                const auto len = static_cast<std::int64_t>(text.size());
                 if (index < 1)
                     index = 1;
                 if (index > len || n <= 0)
@@ -623,7 +624,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             const std::int64_t index = a->EvalInt(c, f);
             std::int64_t n = b->EvalInt(c, f);
             std::u16string s = StrOf(x->Eval(c, f));
-            const std::int64_t len = static_cast<std::int64_t>(s.size());
+            const auto len = static_cast<std::int64_t>(s.size());
             if (index < 1 || index > len || n <= 0)
                 return Value();
             if (n > len - index + 1)
@@ -652,7 +653,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             const Value what = src->Eval(c, f);
             std::int64_t index = a->EvalInt(c, f);
             std::u16string s = StrOf(x->Eval(c, f));
-            const std::int64_t len = static_cast<std::int64_t>(s.size());
+            const auto len = static_cast<std::int64_t>(s.size());
             if (index < 1)
                 index = 1;
             if (index > len + 1)
@@ -702,7 +703,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             const Type* rt = IntResult(t, tInteger);
             e = MakeInt(rt, line, [x, sqr, rt](Ctx& c, Frame& f) {
                 const std::int64_t v = x->EvalInt(c, f);
-                const std::uint64_t u = static_cast<std::uint64_t>(v);
+                const auto u = static_cast<std::uint64_t>(v);
                 return WrapOrdinal(rt,
                                    static_cast<std::int64_t>(sqr ? u * u : (v < 0 ? 0 - u : u)));
             });
@@ -735,7 +736,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                 const std::int64_t d = s->EvalInt(c, f);
                 const std::size_t mark = c.keep.size();
                 Value* p = x->Ref(c, f);
-                const std::uint64_t u = static_cast<std::uint64_t>(p->i);
+                const auto u = static_cast<std::uint64_t>(p->i);
                 p->i = WrapOrdinal(
                     t, static_cast<std::int64_t>(dec ? u - static_cast<std::uint64_t>(d)
                                                      : u + static_cast<std::uint64_t>(d)));
@@ -745,7 +746,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         } else {
             e = MakeExpr(tVoid, line, [x, s, dec, t](Ctx& c, Frame& f) {
                 const std::int64_t d = s->EvalInt(c, f);
-                const std::uint64_t u = static_cast<std::uint64_t>(x->EvalInt(c, f));
+                const auto u = static_cast<std::uint64_t>(x->EvalInt(c, f));
                 x->Store(c, f,
                          Value::Int(WrapOrdinal(t, static_cast<std::int64_t>(
                                                        dec ? u - static_cast<std::uint64_t>(d)

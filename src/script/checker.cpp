@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ranges>
 
 #include "script/checker_internal.h"
 #include "script/host_call.h"
@@ -87,12 +88,12 @@ void Checker::Warning(int line, const std::string& message) {
 }
 
 Symbol* Checker::Lookup(const std::string& upper) {
-    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
-        if (it->kind != Scope::Names) {
+    for (auto& scope : std::ranges::reverse_view(scopes_)) {
+        if (scope.kind != Scope::Names) {
             continue;
         }
-        const auto found = it->names.find(upper);
-        if (found != it->names.end()) {
+        const auto found = scope.names.find(upper);
+        if (found != scope.names.end()) {
             found->second.used = true;
             return &found->second;
         }
@@ -777,7 +778,7 @@ void Checker::DeclareVar(VarDecl& decl) {
     }
 }
 
-void Checker::DeclareRoutine(std::shared_ptr<RoutineDecl> declPtr) {
+void Checker::DeclareRoutine(const std::shared_ptr<RoutineDecl>& declPtr) {
     RoutineDecl& decl = *declPtr;
     if (!decl.className.empty()) {
         // The body of a method declared in a class.

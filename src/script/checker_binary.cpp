@@ -102,11 +102,7 @@ ExprP Checker::Binary(Node& node) {
     ExprP b;
     if (op == Tok::In) {
         a = Check(*node.kids[0]);
-        b = node.kids[1]->kind == NK::SetCons ? CheckAs(*node.kids[1], nullptr)
-                                              : Check(*node.kids[1]);
-        if (node.kids[1]->kind == NK::SetCons) {
-            b = Coerce(std::move(b), b->type, node.line);
-        }
+        b = Check(*node.kids[1]);
     } else {
         a = Check(*node.kids[0]);
         if (node.kids[1]->kind == NK::SetCons && a->type->kind == TypeKind::Set) {
@@ -269,11 +265,11 @@ ExprP Checker::Binary(Node& node) {
                 const std::int64_t vb = y->EvalInt(c, f);
                 if (rt->bits == 64) {
                     const unsigned n = static_cast<unsigned>(vb) & 63U;
-                    const std::uint64_t u = static_cast<std::uint64_t>(va);
+                    const auto u = static_cast<std::uint64_t>(va);
                     return static_cast<std::int64_t>(left ? u << n : u >> n);
                 }
                 const unsigned n = static_cast<unsigned>(vb) & 31U;
-                const std::uint32_t u = static_cast<std::uint32_t>(va);
+                const auto u = static_cast<std::uint32_t>(va);
                 return WrapOrdinal(rt, static_cast<std::int64_t>(left ? u << n : u >> n));
             });
             break;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ranges>
 
 #include "script/calls.h"
 #include "script/checker_internal.h"
@@ -326,7 +327,7 @@ ExprP Checker::Coerce(ExprP e, const Type* target, int line, const char* what) {
     } else if (target->kind == TypeKind::ShortString && from != target &&
                !(from->kind == TypeKind::ShortString && from->maxLen <= target->maxLen)) {
         Expr* a = e.get();
-        const std::size_t maxLen = static_cast<std::size_t>(target->maxLen);
+        const auto maxLen = static_cast<std::size_t>(target->maxLen);
         out = MakeExpr(target, line, [a, maxLen](Ctx& c, Frame& f) {
             Value v = a->Eval(c, f);
             if (StrOf(v).size() > maxLen) {
@@ -490,10 +491,10 @@ Des Checker::Designate(Node& node) {
         case NK::Name: {
             des.name = node.name;
             // inner scopes first: locals, "with" subjects, the members of Self, then globals
-            for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
-                if (it->kind == Scope::Names) {
-                    const auto found = it->names.find(node.upper);
-                    if (found == it->names.end()) {
+            for (auto& scope : std::ranges::reverse_view(scopes_)) {
+                if (scope.kind == Scope::Names) {
+                    const auto found = scope.names.find(node.upper);
+                    if (found == scope.names.end()) {
                         continue;
                     }
                     Symbol& sym = found->second;
@@ -531,22 +532,22 @@ Des Checker::Designate(Node& node) {
                             return des;
                     }
                 }
-                const Type* subject = it->kind == Scope::With ? it->withType : nullptr;
-                ClassInfo* cls = it->kind == Scope::Self ? it->cls
+                const Type* subject = scope.kind == Scope::With ? scope.withType : nullptr;
+                ClassInfo* cls = scope.kind == Scope::Self ? scope.cls
                                  : subject != nullptr && subject->kind == TypeKind::Class
                                      ? subject->cls
                                      : nullptr;
                 auto subjectExpr = [&]() -> ExprP {
-                    if (it->kind == Scope::Self) {
+                    if (scope.kind == Scope::Self) {
                         const Symbol* self = Lookup("SELF");
                         return VarExpr(*self, node.line);
                     }
                     Symbol sym;
                     sym.kind = Symbol::Var;
-                    sym.type = it->withType;
-                    sym.level = it->level;
-                    sym.slot = it->slot;
-                    sym.indirect = it->indirect;
+                    sym.type = scope.withType;
+                    sym.level = scope.level;
+                    sym.slot = scope.slot;
+                    sym.indirect = scope.indirect;
                     return VarExpr(sym, node.line);
                 };
                 if (subject != nullptr && subject->kind == TypeKind::Record) {
@@ -662,8 +663,8 @@ Des Checker::Member(Des base, Node& node) {
     des.name = node.name;
     if (base.kind == Des::Unit) {
         // Qualified names: look the name up as if unqualified.
-        for (auto it = scopes_.begin(); it != scopes_.end(); ++it) {
-            if (it->kind == Scope::Names && it->names.count(node.upper) != 0) {
+        for (auto& scope : scopes_) {
+            if (scope.kind == Scope::Names && scope.names.count(node.upper) != 0) {
                 Node plain;
                 plain.kind = NK::Name;
                 plain.line = node.line;
@@ -767,7 +768,7 @@ ExprP Checker::Finish(Des des, int line) {
 ExprP Checker::Check(Node& node) {
     switch (node.kind) {
         case NK::IntLit: {
-            const std::int64_t v = static_cast<std::int64_t>(node.ival);
+            const auto v = static_cast<std::int64_t>(node.ival);
             return Constant(v >= INT32_MIN && v <= INT32_MAX ? tInteger : tInt64, Value::Int(v),
                             node.line);
         }

@@ -112,7 +112,7 @@ class Checker {
     void AddClassMembers(ClassInfo* cls, TypeNode& node);
     RoutineInfo* MakeRoutine(RoutineDecl& decl, ClassInfo* owner);
     void AddMethod(ClassInfo* cls, RoutineInfo* method, int line);
-    void DeclareRoutine(std::shared_ptr<RoutineDecl> decl);
+    void DeclareRoutine(const std::shared_ptr<RoutineDecl>& decl);
     void CompileBody(RoutineInfo* routine, RoutineDecl& decl);
     std::vector<ParamInfo> MakeParams(std::vector<ParamDecl>& params);
     PropertyInfo MakeProperty(ClassInfo* cls, PropertyDecl& decl);

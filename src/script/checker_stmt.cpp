@@ -497,8 +497,8 @@ StmtP Checker::ForIn(Node& node) {
         };
         if (mode == 0) {
             const std::u16string& text = StrOf(all);
-            for (std::size_t k = 0; k < text.size(); ++k) {
-                const Flow flow = step(Value::Int(text[k]));
+            for (char16_t k : text) {
+                const Flow flow = step(Value::Int(k));
                 if (flow == Flow::Break) {
                     break;
                 }
@@ -584,6 +584,7 @@ StmtP Checker::Case(Node& node) {
     }
     Expr* sel = selector.get();
     std::vector<Stmt*> armPtrs;
+    armPtrs.reserve(arms.size());
     for (StmtP& a : arms) {
         armPtrs.push_back(a.get());
     }
@@ -756,6 +757,7 @@ StmtP Checker::With(Node& node) {
         scopes_.pop_back();
     }
     std::vector<Expr*> raw;
+    raw.reserve(exprs.size());
     for (ExprP& e : exprs) {
         raw.push_back(e.get());
     }

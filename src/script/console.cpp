@@ -55,7 +55,7 @@ std::string FormatWriteArgument(const HostCall& call, std::size_t index) {
     return text;
 }
 
-bool RegisterConsole(ScriptEngine& engine, std::function<void(const std::string&)> sink,
+bool RegisterConsole(ScriptEngine& engine, const std::function<void(const std::string&)>& sink,
                      std::string* error) {
     auto write = [sink](bool newline) {
         return [sink, newline](HostCall& call) {

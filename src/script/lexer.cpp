@@ -276,7 +276,7 @@ std::vector<Token> Tokenize(const std::string& src, LexError* error) {
                 t.rval = std::strtod(digits.c_str(), nullptr);
             } else {
                 for (char d : digits) {
-                    const unsigned digit = static_cast<unsigned>(d - '0');
+                    const auto digit = static_cast<unsigned>(d - '0');
                     overflow |= value > (UINT64_MAX - digit) / 10;
                     value = value * 10 + digit;
                 }

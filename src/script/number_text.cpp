@@ -207,7 +207,7 @@ bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u1
         if (i >= format.size() || next >= count) {
             return invalid();
         }
-        const char16_t conv = static_cast<char16_t>(format[i] | 0x20);
+        const auto conv = static_cast<char16_t>(format[i] | 0x20);
         const int tag = static_cast<int>(args->items[next * 2].i);
         const Value& v = args->items[next * 2 + 1];
         ++next;

@@ -178,7 +178,7 @@ bool ScriptEngine::Compile() {
     return program_ != nullptr;
 }
 
-bool ScriptEngine::BindRoutine(const std::string& name, HostFunction fn) {
+bool ScriptEngine::BindRoutine(const std::string& name, const HostFunction& fn) {
     if (!program_) {
         return false;
     }
@@ -193,7 +193,7 @@ bool ScriptEngine::BindRoutine(const std::string& name, HostFunction fn) {
 }
 
 bool ScriptEngine::BindMethod(const std::string& className, const std::string& name,
-                              HostFunction fn) {
+                              const HostFunction& fn) {
     if (!program_) {
         return false;
     }
@@ -313,18 +313,18 @@ bool ScriptEngine::SetVariable(const std::string& name, Value value) {
 std::string ScriptEngine::GetStringVariable(const std::string& name) const {
     Value v;
     if (!GetVariable(name, &v)) {
-        return std::string();
+        return {};
     }
     return Utf16ToUtf8(StrOf(v));
 }
 
 Value ScriptEngine::NewObject(const std::string& className, std::shared_ptr<void> hostData) const {
     if (!program_) {
-        return Value();
+        return {};
     }
     const auto it = program_->classByName.find(UpperAscii(className));
     if (it == program_->classByName.end()) {
-        return Value();
+        return {};
     }
     Value object = script::NewObject(it->second);
     ObjOf(object)->host = std::move(hostData);
@@ -333,7 +333,7 @@ Value ScriptEngine::NewObject(const std::string& className, std::shared_ptr<void
 
 Value ScriptEngine::NewRecord(const std::string& typeName) const {
     if (!program_) {
-        return Value();
+        return {};
     }
     const std::string upper = UpperAscii(typeName);
     for (const auto& t : program_->types) {
@@ -341,7 +341,7 @@ Value ScriptEngine::NewRecord(const std::string& typeName) const {
             return DefaultValue(t.get());
         }
     }
-    return Value();
+    return {};
 }
 
 Value ScriptEngine::NewArray(std::vector<Value> items) {

@@ -75,8 +75,9 @@ class ScriptEngine {
     const std::vector<ScriptMessage>& Warnings() const { return warnings_; }
 
     // ---- binding, after a successful Compile()
-    bool BindRoutine(const std::string& name, HostFunction fn);  // every overload of the name
-    bool BindMethod(const std::string& className, const std::string& name, HostFunction fn);
+    bool BindRoutine(const std::string& name,
+                     const HostFunction& fn);  // every overload of the name
+    bool BindMethod(const std::string& className, const std::string& name, const HostFunction& fn);
     // A shared variable: the script reads and writes the host's own storage.
     bool BindVariable(const std::string& name, std::int32_t* storage);
     bool BindVariable(const std::string& name, std::int64_t* storage);

@@ -7,7 +7,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const auto c = static_cast<unsigned char>(text[i]);
         char32_t cp = 0xFFFD;
         std::size_t len = 1;
         if (c < 0x80) {
@@ -17,7 +17,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
             char32_t value = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
             bool ok = i + len <= text.size();
             for (std::size_t k = 1; ok && k < len; ++k) {
-                const unsigned char cc = static_cast<unsigned char>(text[i + k]);
+                const auto cc = static_cast<unsigned char>(text[i + k]);
                 ok = (cc >> 6) == 0x2;
                 value = (value << 6) | (cc & 0x3F);
             }

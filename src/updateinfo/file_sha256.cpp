@@ -50,7 +50,7 @@ bool Sha256OfFile(const std::filesystem::path& path, FileDigest& digest, std::st
     }
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
-    std::array<char, 256 * 1024> buffer{};
+    std::array<char, std::size_t{256} * 1024> buffer{};
     std::uint64_t size = 0;
     while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
         const auto count = static_cast<std::size_t>(in.gcount());

@@ -14,7 +14,7 @@ void AddMirror(MirrorList& list, std::string baseAddress) {
 }
 
 TStrArr BuiltInMirrors() {
-    return TStrArr(build_config::kBuiltInMirrors.begin(), build_config::kBuiltInMirrors.end());
+    return {build_config::kBuiltInMirrors.begin(), build_config::kBuiltInMirrors.end()};
 }
 
 std::string_view BuiltInReserveListUrlBase64() {

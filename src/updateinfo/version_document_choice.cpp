@@ -41,9 +41,10 @@ std::optional<std::string> ChooseVersionDocument(const std::vector<std::string>&
     std::stable_sort(documents.begin(), documents.end(), [](const auto& a, const auto& b) {
         return a.number.value_or(0) < b.number.value_or(0);
     });
-    for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
-        if (it->number && *it->number <= gameVer) {
-            return it->name;
+    // From the highest number down: the first that reads and is not above gameVer.
+    for (std::size_t i = documents.size(); i-- > 0;) {
+        if (documents[i].number && *documents[i].number <= gameVer) {
+            return documents[i].name;
         }
     }
     return documents.front().name;

@@ -109,7 +109,7 @@ void ZipPackageReader::ReadEntryInto(std::size_t index, std::uint64_t maxBytes, 
     if (!file) {
         Fail(name, zip_strerror(archive_->handle));
     }
-    std::array<char, 64 * 1024> chunk{};
+    std::array<char, std::size_t{64} * 1024> chunk{};
     std::uint64_t total = 0;
     while (true) {
         const zip_int64_t read = zip_fread(file.get(), chunk.data(), chunk.size());

@@ -2,6 +2,7 @@
 // as the built tool against loopback mirrors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,10 @@ class PublishCheckTest : public ::testing::Test {
                                          "en",    "--updates-dir", Path("updates"), "--start-index",
                                          "0"};
         full.insert(full.end(), args.begin(), args.end());
+        // The built-in reserve list lies under ".invalid": a test never looks up a name.
+        if (std::find(args.begin(), args.end(), "--reserve-url") == args.end()) {
+            full.insert(full.end(), {"--reserve-url", mirror.Url("/no-reserve.txt")});
+        }
         const ToolRun run = Run(full);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return json::parse(run.out);
