@@ -93,7 +93,7 @@ std::int64_t PosFrom(const std::u16string& sub, const std::u16string& s, std::in
 }
 
 std::u16string Ascii(const std::string& s) {
-    return std::u16string(s.begin(), s.end());
+    return {s.begin(), s.end()};
 }
 
 [[noreturn]] void ConvertError(Ctx& c, const std::u16string& text, const char* what) {

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <ranges>
 
 #include "script/checker_internal.h"
 #include "script/host_call.h"
@@ -88,7 +87,8 @@ void Checker::Warning(int line, const std::string& message) {
 }
 
 Symbol* Checker::Lookup(const std::string& upper) {
-    for (auto& scope : std::ranges::reverse_view(scopes_)) {
+    for (std::size_t k = scopes_.size(); k-- > 0;) {
+        Scope& scope = scopes_[k];
         if (scope.kind != Scope::Names) {
             continue;
         }

@@ -20,7 +20,6 @@ bool SameForVar(const Type* a, const Type* b) {
             return a->bits == b->bits && a->isUnsigned == b->isUnsigned;
         case TypeKind::Real:
         case TypeKind::String:
-            return true;
         case TypeKind::ShortString:
             return true;
         case TypeKind::Class:
@@ -114,9 +113,7 @@ int Checker::Score(const RoutineInfo* r, Node* call, std::vector<ExprP>* checked
                 return -1;
             }
             score += 3;
-        } else if (p.type->kind == TypeKind::ArrayOfConst) {
-            return -1;
-        } else if (Assignable(t, p.type)) {
+        } else if (p.type->kind != TypeKind::ArrayOfConst && Assignable(t, p.type)) {
             score += p.type->kind == t->kind ? (p.type->bits >= t->bits ? 3 : 2) : 1;
         } else {
             return -1;

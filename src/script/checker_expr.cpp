@@ -1,5 +1,4 @@
 #include <cmath>
-#include <ranges>
 
 #include "script/calls.h"
 #include "script/checker_internal.h"
@@ -491,7 +490,8 @@ Des Checker::Designate(Node& node) {
         case NK::Name: {
             des.name = node.name;
             // inner scopes first: locals, "with" subjects, the members of Self, then globals
-            for (auto& scope : std::ranges::reverse_view(scopes_)) {
+            for (std::size_t k = scopes_.size(); k-- > 0;) {
+                Scope& scope = scopes_[k];
                 if (scope.kind == Scope::Names) {
                     const auto found = scope.names.find(node.upper);
                     if (found == scope.names.end()) {

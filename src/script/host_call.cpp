@@ -23,7 +23,8 @@ double HostCall::Real(std::size_t i) const {
 std::u16string HostCall::UStr(std::size_t i) const {
     const Type* t = types_[i];
     if (t != nullptr && t->kind == TypeKind::Char) {
-        return std::u16string(1, static_cast<char16_t>(Arg(i).i));
+        std::u16string one(1, static_cast<char16_t>(Arg(i).i));
+        return one;
     }
     return StrOf(Arg(i));
 }

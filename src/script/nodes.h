@@ -78,7 +78,9 @@ inline Expr* Own(Expr& parent, ExprP child) {
 }
 
 inline Value* PointerIn(const Value& v) {
-    return reinterpret_cast<Value*>(static_cast<std::intptr_t>(v.i));
+    // Slots of var parameters hold the address of the variable.
+    return reinterpret_cast<Value*>(  // NOLINT(performance-no-int-to-ptr)
+        static_cast<std::intptr_t>(v.i));
 }
 inline Value PointerTo(Value* p) {
     Value v;

@@ -11,7 +11,17 @@ namespace corvane::script {
 namespace {
 
 std::u16string Ascii(const std::string& s) {
-    return std::u16string(s.begin(), s.end());
+    return {s.begin(), s.end()};
+}
+
+// Builds a new string rather than inserting at the front (GCC 12 misreports front inserts
+// at -O3).
+void PadLeft(std::string& text, std::size_t width, char fill) {
+    if (text.size() < width) {
+        std::string padded(width - text.size(), fill);
+        padded.append(text);
+        text.swap(padded);
+    }
 }
 
 std::string Printf(const char* format, int precision, double value) {
@@ -117,9 +127,7 @@ std::string ScientificText(double value, int decimals, int exponentDigits) {
     const std::size_t e = s.find('E');
     const int exponent = std::atoi(s.c_str() + e + 1);
     std::string digits = std::to_string(std::abs(exponent));
-    while (static_cast<int>(digits.size()) < exponentDigits) {
-        digits = "0" + digits;
-    }
+    PadLeft(digits, static_cast<std::size_t>(std::max(exponentDigits, 0)), '0');
     return s.substr(0, e) + "E" + (exponent < 0 ? "-" : "+") + digits;
 }
 
@@ -222,12 +230,11 @@ bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u1
                 }
                 text = std::to_string(v.i < 0 ? -static_cast<std::uint64_t>(v.i)
                                               : static_cast<std::uint64_t>(v.i));
-                if (precision >= 0 && static_cast<int>(text.size()) < precision) {
-                    text =
-                        std::string(static_cast<std::size_t>(precision) - text.size(), '0') + text;
+                if (precision >= 0) {
+                    PadLeft(text, static_cast<std::size_t>(precision), '0');
                 }
                 if (v.i < 0) {
-                    text = "-" + text;
+                    PadLeft(text, text.size() + 1, '-');
                 }
                 break;
             case 'x': {
@@ -240,9 +247,8 @@ bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u1
                                   v.i < 0 && v.i >= INT32_MIN ? static_cast<std::uint32_t>(v.i)
                                                               : static_cast<std::uint64_t>(v.i)));
                 text = buffer;
-                if (precision >= 0 && static_cast<int>(text.size()) < precision) {
-                    text =
-                        std::string(static_cast<std::size_t>(precision) - text.size(), '0') + text;
+                if (precision >= 0) {
+                    PadLeft(text, static_cast<std::size_t>(precision), '0');
                 }
                 break;
             }

@@ -286,6 +286,24 @@ TEST_F(RetrievalTest, TheReserveListIsFetchedOnlyOnce) {
     EXPECT_EQ(reserveFetches, 1);
 }
 
+TEST_F(RetrievalTest, AnEmptyMirrorListGoesStraightToTheReserveList) {
+    mirror.Serve("/reserve.txt", MirrorReply(200, Folder("/good/"), "text/plain"));
+    const GetInfoResult result = Run({});
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+    ASSERT_EQ(record.Attempts.size(), 1u);
+    EXPECT_TRUE(record.ReserveList);
+}
+
+// The port rule of the settings: below 1 means 80, and the setting keeps the 80.
+TEST_F(RetrievalTest, AProxyPortBelowOneIsTakenAsEighty) {
+    context.Proxy = {true, "127.0.0.1", 0, "", ""};
+    const GetInfoResult result = Run({Folder("/good/")});
+    EXPECT_EQ(context.Proxy.ProxyPort, 80);
+    EXPECT_FALSE(result.Result);
+    ASSERT_EQ(record.Attempts.size(), 1u);
+    EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "port 80")) << record.Attempts[0].Outcome;
+}
+
 TEST_F(RetrievalTest, TheDocumentIsChosenByTheInstalledVersion) {
     Publish("/multi/",
             publisher.InfoPackage({{"v0.ini", VersionDocument(10, "zero")},
