@@ -531,8 +531,14 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                                                                 static_cast<std::size_t>(size));
                     for (std::size_t k = 0; k < keep; ++k)
                         data->items.push_back(CopyValue(element, from->items[k]));
-                    while (data->items.size() < static_cast<std::size_t>(size))
-                        data->items.push_back(DefaultValue(element));
+                    if (element->IsValueAggregate() || (element->IsOrdinal() && element->lo > 0)) {
+                        while (data->items.size() < static_cast<std::size_t>(size)) {
+                            data->items.push_back(DefaultValue(element));
+                        }
+                    } else {
+                        // zero is the default of every other type: grow in one step
+                        data->items.resize(static_cast<std::size_t>(size));
+                    }
                     fresh.h = std::move(data);
                 }
                 x->Store(c, f, std::move(fresh));
