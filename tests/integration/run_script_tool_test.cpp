@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
@@ -40,12 +41,9 @@ struct Case {
 class RunScriptTool : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RunScriptTool, ExitCodeAndMessages) {
-    static std::atomic<int> counter{0};
-    const fs::path dir =
-        fs::temp_directory_path() /
-        ("corvane-run-script-" + std::to_string(++counter) + "-" + GetParam().name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own: other runs of the suite may be going on at the same time.
+    const testing::TempDir temp;
+    const fs::path& dir = temp.Path();
     const fs::path script = dir / "prog.pas";
     if (GetParam().source != nullptr) {
         std::ofstream(script, std::ios::binary) << GetParam().source;
@@ -64,7 +62,6 @@ TEST_P(RunScriptTool, ExitCodeAndMessages) {
     EXPECT_EQ(std::stoi(Read(dir / "rc")), GetParam().exitCode);
     EXPECT_EQ(Read(dir / "out"), GetParam().out);
     EXPECT_EQ(Read(dir / "err"), expectedErr);
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,12 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 TEST(RunScriptToolArguments, WrongArgumentCountIsAUsageError) {
-    const fs::path err = fs::temp_directory_path() / "corvane-run-script-usage-err";
+    const testing::TempDir temp;
+    const fs::path err = temp / "err";
     const std::string command = Quote(kTool.string()) + " run-script >/dev/null 2>" +
                                 Quote(err.string()) + "; test $? -eq 2";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(Read(err), "corvane-publish run-script: expected one script file\n");
-    fs::remove(err);
 }
 
 }  // namespace

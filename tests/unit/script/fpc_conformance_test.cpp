@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
 #include "unit/script/script_runner.h"
+#include "support/temp_dir.h"
 
 namespace corvane::script::testing {
 namespace {
@@ -33,11 +33,9 @@ TEST_P(FpcConformanceTest, FreePascalPrintsTheGoldenOutput) {
     if (text.find("{ engine-only }") != std::string::npos) {
         GTEST_SKIP() << "engine-only program";
     }
-    static std::atomic<int> counter{0};
-    const fs::path dir =
-        fs::temp_directory_path() / ("corvane-fpc-" + GetParam() + "-" + std::to_string(++counter));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own: other runs of the suite may be going on at the same time.
+    const corvane::testing::TempDir temp;
+    const fs::path& dir = temp.Path();
     // A copy under a neutral name: fpc looks for units next to the program, and a golden
     // file named like a unit (types, strings) would be taken for it.
     const fs::path copy = dir / "prog.pas";
@@ -51,7 +49,6 @@ TEST_P(FpcConformanceTest, FreePascalPrintsTheGoldenOutput) {
     const std::string runCommand = Quote(exe) + " > " + Quote(out) + " 2>&1";
     std::system(runCommand.c_str());
     EXPECT_EQ(ReadFile(out), ReadFile(GoldenDir() / (GetParam() + ".out")));
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FpcConformanceTest, ::testing::ValuesIn(GoldenCases()),
