@@ -1,0 +1,13 @@
+program Parser;
+// A parser script as a publisher ships it: it turns the address of a file-hosting page
+// into the direct address of the update file. This sample host serves the file directly,
+// so the page address is already the direct one.
+
+function DirectFrom(const PageUrl: String): String;
+begin
+  Result := Trim(PageUrl);
+end;
+
+begin
+  WriteLn(DirectFrom('  http://127.0.0.1/Sample_Game_Update_12.exe  '));
+end.
