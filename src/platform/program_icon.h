@@ -18,7 +18,8 @@ class ProgramIcon {
     ProgramIcon& operator=(const ProgramIcon&) = delete;
     ProgramIcon(ProgramIcon&& other) noexcept : handle_(other.handle_) { other.handle_ = 0; }
     ProgramIcon& operator=(ProgramIcon&& other) noexcept;
-    ~ProgramIcon();
+    // Not trivial everywhere: the Windows backend destroys the icon it owns.
+    ~ProgramIcon();  // NOLINT(performance-trivially-destructible)
 
     std::uintptr_t Handle() const { return handle_; }
     bool IsIcon() const { return handle_ > 1; }

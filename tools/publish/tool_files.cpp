@@ -26,7 +26,8 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxB
         bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (bytes.size() > maxBytes) {
             throw std::runtime_error("cannot read " + PathToUtf8(path) + ": larger than " +
-                                     std::to_string(maxBytes / (1024 * 1024)) + " MiB");
+                                     std::to_string(maxBytes / (std::uintmax_t{1024} * 1024)) +
+                                     " MiB");
         }
     }
     if (in.bad()) {

@@ -37,7 +37,7 @@ std::vector<std::string> SplitWindowsComponents(std::string_view path) {
 // The entry of `dir` named `name`, exactly or else without regard to case.
 fs::path ResolveComponent(const fs::path& dir, const std::string& name) {
     std::error_code ec;
-    const fs::path exact = dir / name;
+    fs::path exact = dir / name;
     if (fs::exists(fs::symlink_status(exact, ec))) {
         return exact;
     }
