@@ -31,7 +31,8 @@ class LocalDateTime {
     constexpr bool IsZero() const { return milliseconds_ == 0; }
 
     // clang-tidy 14 mistakes the defaulted comparison for a literal 0 pointer.
-    friend constexpr auto operator<=>(LocalDateTime, LocalDateTime) = default;  // NOLINT(modernize-use-nullptr)
+    friend constexpr auto operator<=>(LocalDateTime,
+                                      LocalDateTime) = default;  // NOLINT(modernize-use-nullptr)
 
   private:
     std::int64_t milliseconds_ = 0;

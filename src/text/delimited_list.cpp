@@ -38,8 +38,7 @@ std::vector<std::string> SplitDelimitedList(std::string_view text, char delimite
             }
         } else {
             const std::size_t start = pos;
-            while (pos < end && static_cast<unsigned char>(text[pos]) > 32 &&
-                   text[pos] != delimiter) {
+            while (pos<end&& static_cast<unsigned char>(text[pos])> 32 && text[pos] != delimiter) {
                 ++pos;
             }
             item.assign(text.substr(start, pos - start));

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/loopback_mirror.h"
 #include "support/temp_dir.h"
 #include "updateinfo/file_sha256.h"
@@ -20,6 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing::ReadBytes;
+using testing::WriteBytes;
+using ToolRun = testing::CapturedRun;
 using testing::MirrorReply;
 
 const fs::path kTool = CORVANE_PUBLISH_TOOL;
@@ -27,37 +32,14 @@ constexpr const char* kGuid = "{11111111-2222-3333-4444-555555555555}";
 const std::string kPackage = "11111111-2222-3333-4444-555555555555.zip";
 const std::string kCode = "program Parser;\nbegin\nend.\n";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ShellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 class PublishCheckTest : public ::testing::Test {
   protected:
     PublishCheckTest() {
         EXPECT_EQ(Run({"keygen", "--out", Path("keys")}).exitCode, 0);
-        WriteFile(dir / "v0.ini",
-                  "[Game]\r\nVersion=4\r\nPatchName=..\\patch4.exe\r\n"
-                  "PatchFileLinks=One;http://one.invalid/\r\n[En]\r\nGameDesc=Four\r\n");
-        WriteFile(dir / "Parser.pas", kCode);
+        WriteBytes(dir / "v0.ini",
+                   "[Game]\r\nVersion=4\r\nPatchName=..\\patch4.exe\r\n"
+                   "PatchFileLinks=One;http://one.invalid/\r\n[En]\r\nGameDesc=Four\r\n");
+        WriteBytes(dir / "Parser.pas", kCode);
         EXPECT_EQ(Run({"pack-info", "--key", Path("keys/publisher.key"), "--out", Path("info.zip"),
                        Path("v0.ini")})
                       .exitCode,
@@ -65,7 +47,7 @@ class PublishCheckTest : public ::testing::Test {
         const ToolRun packed = Run({"pack-parser", "--key", Path("keys/publisher.key"), "--in",
                                     Path("Parser.pas"), "--out", Path("Parser.zip")});
         EXPECT_EQ(packed.exitCode, 0) << packed.err;
-        Publish("/good/", ReadFile(dir / "info.zip"), ReadFile(dir / "Parser.zip"));
+        Publish("/good/", ReadBytes(dir / "info.zip"), ReadBytes(dir / "Parser.zip"));
     }
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
@@ -76,20 +58,9 @@ class PublishCheckTest : public ::testing::Test {
     }
 
     ToolRun Run(const std::vector<std::string>& args) const {
-        std::string command = ShellQuote(kTool.string());
-        for (const auto& arg : args) {
-            command += " " + ShellQuote(arg);
-        }
-        const auto out = dir / "stdout";
-        const auto err = dir / "stderr";
-        const auto rc = dir / "rc";
-        command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string()) +
-                   "; echo $? >" + ShellQuote(rc.string());
-        if (std::system(command.c_str()) != 0) {
-            ADD_FAILURE() << "cannot run " << command;
-            return {};
-        }
-        return {std::stoi(ReadFile(rc)), ReadFile(out), ReadFile(err)};
+        std::vector<std::string> argv = {kTool.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testing::RunCapturing(argv, dir.Path());
     }
 
     json Check(std::vector<std::string> args) const {
@@ -191,7 +162,7 @@ TEST_F(PublishCheckTest, AStoppingErrorEndsTheCheckWithItsText) {
 
 TEST_F(PublishCheckTest, DescribePatchPrintsSizeAndDigest) {
     const std::string patch(100000, 'p');
-    WriteFile(dir / "patch.exe", patch);
+    WriteBytes(dir / "patch.exe", patch);
     const ToolRun run = Run({"describe-patch", "--file", Path("patch.exe")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "PatchFileSize=100000\nPatchFileSha256=" + Sha256Hex(patch) + "\n");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
@@ -22,44 +23,20 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 using testing::ReadBytes;
 using testing::WriteBytes;
-using nlohmann::json;
+using ToolRun = testing::CapturedRun;
 
 const fs::path kTool = CORVANE_PUBLISH_TOOL;
 const fs::path kSamples = CORVANE_SAMPLES_DIR;
 
-std::string ShellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 class PublishTool : public ::testing::Test {
   protected:
     ToolRun Run(const std::vector<std::string>& args) const {
-        std::string command = ShellQuote(kTool.string());
-        for (const auto& arg : args) {
-            command += " " + ShellQuote(arg);
-        }
-        const auto out = scratch_ / "stdout";
-        const auto err = scratch_ / "stderr";
-        const auto rc = scratch_ / "rc";
-        command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string()) +
-                   "; echo $? >" + ShellQuote(rc.string());
-        if (std::system(command.c_str()) != 0) {
-            ADD_FAILURE() << "cannot run " << command;
-            return {};
-        }
-        return {std::stoi(ReadBytes(rc)), ReadBytes(out), ReadBytes(err)};
+        std::vector<std::string> argv = {kTool.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testing::RunCapturing(argv, scratch_);
     }
 
     json ShowInfo(const std::vector<std::string>& args) const {

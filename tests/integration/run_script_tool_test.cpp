@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -14,21 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kTool = CORVANE_PUBLISH_TOOL;
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Case {
     const char* name;
@@ -48,20 +32,17 @@ TEST_P(RunScriptTool, ExitCodeAndMessages) {
     if (GetParam().source != nullptr) {
         std::ofstream(script, std::ios::binary) << GetParam().source;
     }
-    const std::string command = Quote(kTool.string()) + " run-script " + Quote(script.string()) +
-                                " >" + Quote((dir / "out").string()) + " 2>" +
-                                Quote((dir / "err").string()) + "; echo $? >" +
-                                Quote((dir / "rc").string());
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const testing::CapturedRun run =
+        testing::RunCapturing({kTool.string(), "run-script", script.string()}, dir);
     std::string expectedErr = GetParam().err;
     for (std::size_t at = expectedErr.find('@'); at != std::string::npos;
          at = expectedErr.find('@', at)) {
         expectedErr.replace(at, 1, script.string());
         at += script.string().size();
     }
-    EXPECT_EQ(std::stoi(Read(dir / "rc")), GetParam().exitCode);
-    EXPECT_EQ(Read(dir / "out"), GetParam().out);
-    EXPECT_EQ(Read(dir / "err"), expectedErr);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_EQ(run.out, GetParam().out);
+    EXPECT_EQ(run.err, expectedErr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,11 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RunScriptToolArguments, WrongArgumentCountIsAUsageError) {
     const testing::TempDir temp;
-    const fs::path err = temp / "err";
-    const std::string command = Quote(kTool.string()) + " run-script >/dev/null 2>" +
-                                Quote(err.string()) + "; test $? -eq 2";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(Read(err), "corvane-publish run-script: expected one script file\n");
+    const testing::CapturedRun run =
+        testing::RunCapturing({kTool.string(), "run-script"}, temp.Path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "corvane-publish run-script: expected one script file\n");
 }
 
 }  // namespace

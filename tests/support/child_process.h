@@ -29,4 +29,15 @@ class ChildProcess {
 
 bool ProgramAvailable(const std::string& name);
 
+struct CapturedRun {
+    int exitCode = -1;  // -1: the program could not run or did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with its arguments, no shell, and keeps its standard output and standard
+// error apart (in files of scratchDir, read back when it has ended).
+CapturedRun RunCapturing(const std::vector<std::string>& argv,
+                         const std::filesystem::path& scratchDir);
+
 }  // namespace corvane::testing

@@ -6,7 +6,7 @@ namespace corvane {
 
 // Owns a POSIX file descriptor.
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -23,7 +23,7 @@ public:
         return result;
     }
 
-private:
+  private:
     int fd_;
 };
 

@@ -97,8 +97,7 @@ bool LoadOrCreateKey(Key& key, std::string& errorText) {
     // starting at once never both write a key.
     randombytes_buf(key.data(), key.size());
     std::string createError;
-    if (CreateNewFile(file,
-                      std::string_view(reinterpret_cast<const char*>(key.data()), key.size()),
+    if (CreateNewFile(file, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()),
                       FileVisibility::OwnerOnly, createError)) {
         return true;
     }
