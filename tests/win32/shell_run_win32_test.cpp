@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "install/shell_run.h"
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 #include "platform/system_error_text.h"
 #include "support/fake_dialog_port.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "dialog/console_dialog_port.h"
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 #include "settings/ignored_versions.h"
 #include "startup/command_line.h"
 #include "startup/run_context.h"

@@ -15,7 +15,7 @@
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/private_folder.h"
 #include "platform/protected_data.h"
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 #include "text/base64.h"
 #include "text/path_text.h"
 

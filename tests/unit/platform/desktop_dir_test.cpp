@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 #include "support/file_bytes.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 
 namespace corvane {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/posix/home_dir.h"
 #include "platform/posix/private_folder.h"
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 
 namespace corvane {
 namespace {
