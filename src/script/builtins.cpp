@@ -429,8 +429,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             e = MakeInt(tInteger, line, [x, pairs](Ctx& c, Frame& f) {
                 const Value v = x->addressable ? *x->Ref(c, f) : x->Eval(c, f);
                 const ArrayData* d = ArrOf(v);
-                const std::int64_t n =
-                    d == nullptr ? 0 : static_cast<std::int64_t>(d->items.size());
+                const std::int64_t n = d == nullptr ? 0 : static_cast<std::int64_t>(d->Size());
                 return pairs ? n / 2 : n;
             });
         } else {
@@ -476,7 +475,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                 return Constant(tInteger, Value::Int(0), line);
             e = MakeInt(tInteger, line, [x](Ctx& c, Frame& f) {
                 const Value v = x->Eval(c, f);
-                return static_cast<std::int64_t>(v.h ? ArrOf(v)->items.size() : 0) - 1;
+                return static_cast<std::int64_t>(v.h ? ArrOf(v)->Size() : 0) - 1;
             });
         } else if (t->kind == TypeKind::String || t->kind == TypeKind::ShortString) {
             if (!high)
@@ -512,7 +511,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             });
         } else if (t->kind == TypeKind::DynArray) {
             const Type* element = t->base;
-            e = MakeExpr(tVoid, line, [x, n, element](Ctx& c, Frame& f) {
+            e = MakeExpr(tVoid, line, [x, n, element, t](Ctx& c, Frame& f) {
                 const std::int64_t size = n->EvalInt(c, f);
                 CheckArrayLength(c, size);
                 if (element->cells > 1) {
@@ -522,22 +521,31 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                 const Value old = x->Eval(c, f);
                 Value fresh;
                 if (size > 0) {
-                    auto data = std::make_shared<ArrayData>();
-                    data->items.reserve(static_cast<std::size_t>(size));
+                    auto data = NewArrayData(t);
                     const ArrayData* from = ArrOf(old);
                     const std::size_t keep =
-                        from == nullptr ? 0
-                                        : std::min<std::size_t>(from->items.size(),
-                                                                static_cast<std::size_t>(size));
-                    for (std::size_t k = 0; k < keep; ++k)
-                        data->items.push_back(CopyValue(element, from->items[k]));
-                    if (element->IsValueAggregate() || (element->IsOrdinal() && element->lo > 0)) {
-                        while (data->items.size() < static_cast<std::size_t>(size)) {
-                            data->items.push_back(DefaultValue(element));
-                        }
+                        from == nullptr
+                            ? 0
+                            : std::min<std::size_t>(from->Size(), static_cast<std::size_t>(size));
+                    if (data->unboxed) {
+                        data->scalars.reserve(static_cast<std::size_t>(size));
+                        for (std::size_t k = 0; k < keep; ++k)
+                            data->scalars.push_back(Scalar{from->At(k).i});
+                        data->scalars.resize(static_cast<std::size_t>(size),
+                                             Scalar{DefaultValue(element).i});
                     } else {
-                        // zero is the default of every other type: grow in one step
-                        data->items.resize(static_cast<std::size_t>(size));
+                        data->items.reserve(static_cast<std::size_t>(size));
+                        for (std::size_t k = 0; k < keep; ++k)
+                            data->items.push_back(CopyValue(element, from->At(k)));
+                        if (element->IsValueAggregate() ||
+                            (element->IsOrdinal() && element->lo > 0)) {
+                            while (data->items.size() < static_cast<std::size_t>(size)) {
+                                data->items.push_back(DefaultValue(element));
+                            }
+                        } else {
+                            // zero is the default of every other type: grow in one step
+                            data->items.resize(static_cast<std::size_t>(size));
+                        }
                     }
                     fresh.h = std::move(data);
                 }
@@ -588,11 +596,10 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             });
         } else if (t->kind == TypeKind::DynArray) {
             const Type* element = t->base;
-            e = MakeExpr(t, line, [s, a, b, element](Ctx& c, Frame& f) {
+            e = MakeExpr(t, line, [s, a, b, element, t](Ctx& c, Frame& f) {
                 const Value v = s->Eval(c, f);
                 const ArrayData* d = ArrOf(v);
-                const std::int64_t len =
-                    d == nullptr ? 0 : static_cast<std::int64_t>(d->items.size());
+                const std::int64_t len = d == nullptr ? 0 : static_cast<std::int64_t>(d->Size());
                 std::int64_t index = std::max<std::int64_t>(a->EvalInt(c, f), 0);
                 std::int64_t n = b->EvalInt(c, f);
                 Value out;
@@ -600,10 +607,21 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                     return out;
                 if (n > len - index)
                     n = len - index;
-                auto data = std::make_shared<ArrayData>();
-                for (std::int64_t k = 0; k < n; ++k)
-                    data->items.push_back(
-                        CopyValue(element, d->items[static_cast<std::size_t>(index + k)]));
+                auto data = NewArrayData(t);
+                const auto first = static_cast<std::size_t>(index);
+                const auto last = static_cast<std::size_t>(index + n);
+                if (data->unboxed && d->unboxed) {
+                    data->scalars.assign(d->scalars.begin() + static_cast<std::ptrdiff_t>(first),
+                                         d->scalars.begin() + static_cast<std::ptrdiff_t>(last));
+                } else {
+                    for (std::size_t k = first; k < last; ++k) {
+                        if (data->unboxed) {
+                            data->scalars.push_back(Scalar{d->At(k).i});
+                        } else {
+                            data->items.push_back(CopyValue(element, d->At(k)));
+                        }
+                    }
+                }
                 out.h = std::move(data);
                 return out;
             });
@@ -741,9 +759,9 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             e = MakeExpr(tVoid, line, [x, s, dec, t](Ctx& c, Frame& f) {
                 const std::int64_t d = s->EvalInt(c, f);
                 const std::size_t mark = c.keep.size();
-                Value* p = x->Ref(c, f);
-                const auto u = static_cast<std::uint64_t>(p->i);
-                p->i = WrapOrdinal(
+                std::int64_t* p = x->IntRef(c, f);
+                const auto u = static_cast<std::uint64_t>(*p);
+                *p = WrapOrdinal(
                     t, static_cast<std::int64_t>(dec ? u - static_cast<std::uint64_t>(d)
                                                      : u + static_cast<std::uint64_t>(d)));
                 c.keep.resize(mark);

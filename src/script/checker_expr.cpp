@@ -129,7 +129,8 @@ struct ArrayIndexExpr final : Expr {
     Expr* index = nullptr;
     std::int64_t low = 0;
     bool dynamic = false;
-    Value* Slot(Ctx& c, Frame& f) {
+    // The array holding the element, with the element's position checked against its size.
+    ArrayData* Data(Ctx& c, Frame& f, std::size_t* at) {
         const std::int64_t i = index->EvalInt(c, f) - low;
         ArrayData* data;
         if (base->addressable) {
@@ -139,37 +140,58 @@ struct ArrayIndexExpr final : Expr {
             data = ArrOf(v);
             c.keep.push_back(std::move(v));
         }
-        if (data == nullptr || i < 0 || static_cast<std::uint64_t>(i) >= data->items.size()) {
+        if (data == nullptr || i < 0 || static_cast<std::uint64_t>(i) >= data->Size()) {
             RangeError(c);
         }
-        return &data->items[static_cast<std::size_t>(i)];
+        *at = static_cast<std::size_t>(i);
+        return data;
     }
     Value Eval(Ctx& c, Frame& f) override {
+        std::size_t at = 0;
         if (base->addressable) {
-            return *Slot(c, f);
+            return Data(c, f, &at)->At(at);
         }
         const std::size_t mark = c.keep.size();
-        Value v = *Slot(c, f);
+        Value v = Data(c, f, &at)->At(at);
         c.keep.resize(mark);
         return v;
     }
     std::int64_t EvalInt(Ctx& c, Frame& f) override {
         if (base->addressable) {
-            return Slot(c, f)->i;
+            return *IntRef(c, f);
         }
         return Eval(c, f).i;
     }
     double EvalReal(Ctx& c, Frame& f) override {
         if (base->addressable) {
-            return Slot(c, f)->d;
+            return *RealRef(c, f);
         }
         return Eval(c, f).d;
     }
-    Value* Ref(Ctx& c, Frame& f) override { return Slot(c, f); }
+    Value* Ref(Ctx& c, Frame& f) override {
+        std::size_t at = 0;
+        return &Data(c, f, &at)->Boxed()[at];
+    }
+    std::int64_t* IntRef(Ctx& c, Frame& f) override {
+        std::size_t at = 0;
+        ArrayData* data = Data(c, f, &at);
+        return data->unboxed ? &data->scalars[at].i : &data->items[at].i;
+    }
+    double* RealRef(Ctx& c, Frame& f) override {
+        std::size_t at = 0;
+        ArrayData* data = Data(c, f, &at);
+        return data->unboxed ? &data->scalars[at].d : &data->items[at].d;
+    }
     void Store(Ctx& c, Frame& f, Value v) override {
         if (dynamic || base->addressable) {
             const std::size_t mark = c.keep.size();
-            *Slot(c, f) = std::move(v);
+            std::size_t at = 0;
+            ArrayData* data = Data(c, f, &at);
+            if (data->unboxed) {
+                data->scalars[at].i = v.i;
+            } else {
+                data->items[at] = std::move(v);
+            }
             c.keep.resize(mark);
             return;
         }
@@ -990,15 +1012,18 @@ ExprP Checker::OpenArray(Node& node, const Type* arrayType) {
         owned.push_back(std::move(e));
     }
     const Type* elementType = arrayType->base;
-    auto e = MakeExpr(arrayType, node.line, [items, elementType](Ctx& c, Frame& f) {
+    auto e = MakeExpr(arrayType, node.line, [items, elementType, arrayType](Ctx& c, Frame& f) {
         Value v;
         if (items.empty()) {
             return v;
         }
-        auto data = std::make_shared<ArrayData>();
-        data->items.reserve(items.size());
+        auto data = NewArrayData(arrayType);
         for (Expr* item : items) {
-            data->items.push_back(CopyValue(elementType, item->Eval(c, f)));
+            if (data->unboxed) {
+                data->scalars.push_back(Scalar{item->Eval(c, f).i});
+            } else {
+                data->items.push_back(CopyValue(elementType, item->Eval(c, f)));
+            }
         }
         v.h = std::move(data);
         return v;

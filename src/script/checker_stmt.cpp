@@ -375,7 +375,7 @@ StmtP Checker::Assign(Node& node) {
         s = MakeStmt(line, [t, v](Ctx& c, Frame& f) {
             const std::int64_t x = v->EvalInt(c, f);
             const std::size_t mark = c.keep.size();
-            t->Ref(c, f)->i = x;
+            *t->IntRef(c, f) = x;
             c.keep.resize(mark);
             return Flow::Normal;
         });
@@ -383,7 +383,7 @@ StmtP Checker::Assign(Node& node) {
         s = MakeStmt(line, [t, v](Ctx& c, Frame& f) {
             const double x = v->EvalReal(c, f);
             const std::size_t mark = c.keep.size();
-            t->Ref(c, f)->d = x;
+            *t->RealRef(c, f) = x;
             c.keep.resize(mark);
             return Flow::Normal;
         });
@@ -508,8 +508,8 @@ StmtP Checker::ForIn(Node& node) {
             }
         } else if (mode == 1) {
             const ArrayData* data = ArrOf(all);
-            for (std::size_t k = 0; data != nullptr && k < data->items.size(); ++k) {
-                const Flow flow = step(CopyValue(elementType, data->items[k]));
+            for (std::size_t k = 0; data != nullptr && k < data->Size(); ++k) {
+                const Flow flow = step(CopyValue(elementType, data->At(k)));
                 if (flow == Flow::Break) {
                     break;
                 }

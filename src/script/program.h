@@ -72,6 +72,11 @@ struct Type {
     bool IsValueAggregate() const {
         return kind == TypeKind::Record || kind == TypeKind::StaticArray;
     }
+    // Dynamic arrays of these elements are made unboxed (see ArrayData).
+    bool HasUnboxedElements() const {
+        return kind == TypeKind::DynArray && base != nullptr &&
+               (base->IsOrdinal() || base->kind == TypeKind::Real);
+    }
 };
 
 enum class Flow { Normal, Break, Continue, Exit };
@@ -94,6 +99,9 @@ struct Expr {
     virtual std::int64_t EvalInt(Ctx& c, Frame& f) { return Eval(c, f).i; }
     virtual double EvalReal(Ctx& c, Frame& f) { return Eval(c, f).d; }
     virtual Value* Ref(Ctx&, Frame&) { return nullptr; }
+    // The number part of an addressable value, for stores that need no whole Value there.
+    virtual std::int64_t* IntRef(Ctx& c, Frame& f) { return &Ref(c, f)->i; }
+    virtual double* RealRef(Ctx& c, Frame& f) { return &Ref(c, f)->d; }
     virtual void Store(Ctx& c, Frame& f, Value v) { *Ref(c, f) = std::move(v); }
 };
 using ExprP = std::unique_ptr<Expr>;

@@ -29,6 +29,12 @@ Value NewObject(const ClassInfo* cls) {
     return v;
 }
 
+std::shared_ptr<ArrayData> NewArrayData(const Type* arrayType) {
+    auto data = std::make_shared<ArrayData>();
+    data->unboxed = arrayType != nullptr && arrayType->HasUnboxedElements();
+    return data;
+}
+
 Value DefaultValue(const Type* type) {
     Value v;
     if (type == nullptr) {

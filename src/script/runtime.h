@@ -51,6 +51,8 @@ inline void CheckCancel(Ctx& c) {
 }
 
 Value NewObject(const ClassInfo* cls);
+// Storage for a dynamic array of the given type, unboxed where its elements allow.
+std::shared_ptr<ArrayData> NewArrayData(const Type* arrayType);
 Value DefaultValue(const Type* type);
 Value CopyValue(const Type* type, const Value& v);
 std::int64_t WrapOrdinal(const Type* type, std::int64_t v);

@@ -41,10 +41,47 @@ struct StringData : HeapData {
     std::u16string s;
 };
 
+// One element of an unboxed array: the bits a Value keeps in its number part.
+union Scalar {
+    std::int64_t i;
+    double d;
+};
+
 // Dynamic arrays, static arrays and records all keep their elements here. Dynamic arrays are
 // shared by reference; static arrays and records are copied on assignment.
+//
+// Dynamic arrays of numbers, Booleans, characters and enumerations that the script makes keep
+// their elements unboxed, 8 bytes each instead of a whole Value: large arrays then take a
+// third of the memory, and loops over them stay in the cache. An element that has to be
+// passed by reference turns the array into boxed values for good, since references are
+// addresses of Values. Readers that do not know the element type use Size() and At().
 struct ArrayData : HeapData {
     std::vector<Value> items;
+    std::vector<Scalar> scalars;
+    bool unboxed = false;
+
+    std::size_t Size() const { return unboxed ? scalars.size() : items.size(); }
+    Value At(std::size_t k) const {
+        if (!unboxed) {
+            return items[k];
+        }
+        Value v;
+        v.i = scalars[k].i;
+        return v;
+    }
+    std::vector<Value>& Boxed() {
+        if (unboxed) {
+            items.reserve(scalars.size());
+            for (const Scalar s : scalars) {
+                Value v;
+                v.i = s.i;
+                items.push_back(std::move(v));
+            }
+            std::vector<Scalar>().swap(scalars);
+            unboxed = false;
+        }
+        return items;
+    }
 };
 
 struct SetData : HeapData {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "unit/script/script_runner.h"
 #include "support/temp_dir.h"
+#include "unit/script/script_runner.h"
 
 namespace corvane::script::testing {
 namespace {

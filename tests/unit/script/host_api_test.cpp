@@ -287,7 +287,7 @@ end.
     EXPECT_EQ(code.i, 404);
     Value links;
     ASSERT_TRUE(host.engine.GetVariable("PatchLinks", &links));
-    EXPECT_EQ(ArrOf(ArrOf(links)->items[1])->items[3].i, 1);
+    EXPECT_EQ(ArrOf(ArrOf(links)->At(1))->items[3].i, 1);
     EXPECT_EQ(host.exceptions,
               (std::vector<std::string>{"EIdHTTPProtocolException: HTTP/1.1 404 Not Found",
                                         "EStringListError: List index out of bounds"}));
