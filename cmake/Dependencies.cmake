@@ -11,6 +11,8 @@ if(NOT WIN32)
   pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
   pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
   pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+  # SHA-256 with the processor's SHA instructions; libcurl loads this library anyway.
+  find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 endif()
 
 if(CORVANE_BUILD_TOOLS)

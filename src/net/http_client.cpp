@@ -237,6 +237,11 @@ struct HttpClient::Impl {
             AbortWithSizeCap();
             return false;
         }
+        if (t.sink == SinkKind::Memory && length > 0) {
+            // One buffer of the announced size instead of a chain of doublings, each copied
+            // into fresh memory. A false length costs no more than its cap allows.
+            t.memory->reserve(static_cast<std::size_t>(length));
+        }
         t.readBegun = true;
         if (work.onWorkBegin) {
             work.onWorkBegin(HttpWorkMode::Read, length > 0 ? length : 0);

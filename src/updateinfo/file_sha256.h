@@ -19,7 +19,4 @@ bool Sha256OfFile(const std::filesystem::path& path, FileDigest& digest, std::st
 // SHA-256 of bytes in memory, as 64 lower-case hex digits.
 std::string Sha256Hex(std::string_view bytes);
 
-// Lower-case hex of a byte string.
-std::string HexText(std::string_view bytes);
-
 }  // namespace corvane

@@ -160,7 +160,7 @@ class Retrieval {
             url = InfoPackageUrl(mirrors[start], Guid());
             next = 0;
         }
-        Process(url);
+        Process();
     }
 
   private:
@@ -191,6 +191,9 @@ class Retrieval {
     // One attempt at a source; empty when it succeeded, else what comes next.
     std::optional<NextStep> Attempt(const std::string& url, int& timeouts) {
         thread_.Url = url;
+        // The readers look into the package buffers, which are about to change.
+        infoReader_.reset();
+        parserReader_.reset();
         try {
             client_->Disconnect();
             infoPackage_.clear();
@@ -204,9 +207,10 @@ class Retrieval {
             if (context_.Config.ForceTimeout) {
                 PauseUnlessExiting(settings_.ForcedPause);
             }
-            ZipPackageReader(infoPackage_, url).TestAllEntries(settings_.PackageCap);
-            ZipPackageReader(parserPackage_, ParserPackageUrl(url))
-                .TestAllEntries(settings_.PackageCap);
+            infoReader_.emplace(infoPackage_, url);
+            infoReader_->TestAllEntries(settings_.PackageCap, DocumentEntries(*infoReader_));
+            parserReader_.emplace(parserPackage_, ParserPackageUrl(url));
+            parserReader_->TestAllEntries(settings_.PackageCap, ParserEntries(*parserReader_));
         } catch (const HttpError& error) {
             Fail(error.what());
             Note(url, error.what());
@@ -265,29 +269,61 @@ class Retrieval {
         }
     }
 
-    void Process(const std::string& url) {
+    // Runs after a successful attempt, which left both readers.
+    void Process() {
         try {
-            thread_.ResultText = ChosenDocument(url);
-            UpdateParserCode(ParserPackageUrl(url));
+            thread_.ResultText = ChosenDocument();
+            infoReader_.reset();
+            UpdateParserCode();
         } catch (const std::exception& error) {
             Fail(error.what());
         }
     }
 
-    std::string ChosenDocument(const std::string& url) {
-        const TLocalizer& texts = context_.Texts();
-        const ZipPackageReader package(infoPackage_, url);
+    // The chosen document's entry and its signature's, when the package has both.
+    std::optional<std::pair<std::size_t, std::size_t>> ChosenEntries(
+        const ZipPackageReader& package) const {
         const auto chosen = ChooseVersionDocument(package.EntryNames(), context_.Config.GameVer);
         if (!chosen) {
-            throw RetrievalFailure(texts.InvalidFile);
+            return std::nullopt;
         }
         const auto documentEntry = package.FindEntry(*chosen, false);
         const auto signatureEntry = package.FindEntry(*chosen + ".sig", false);
         if (!documentEntry || !signatureEntry) {
+            return std::nullopt;
+        }
+        return std::pair{*documentEntry, *signatureEntry};
+    }
+
+    // What the evaluation will read is kept from the CRC test instead of inflated again.
+    std::vector<std::size_t> DocumentEntries(const ZipPackageReader& package) const {
+        const auto entries = ChosenEntries(package);
+        if (!entries) {
+            return {};
+        }
+        return {entries->first, entries->second};
+    }
+
+    static std::vector<std::size_t> ParserEntries(const ZipPackageReader& package) {
+        std::vector<std::size_t> entries;
+        for (const std::string_view name : {kParserEntry, kParserSignatureEntry}) {
+            if (const auto entry = package.FindEntry(name, true)) {
+                entries.push_back(*entry);
+            }
+        }
+        return entries;
+    }
+
+    std::string ChosenDocument() {
+        const TLocalizer& texts = context_.Texts();
+        ZipPackageReader& package = *infoReader_;
+        const auto entries = ChosenEntries(package);
+        if (!entries) {
             throw RetrievalFailure(texts.InvalidFile);
         }
-        extracted_ = package.ReadEntry(*documentEntry, settings_.PackageCap);
-        const std::string signature = package.ReadEntry(*signatureEntry, kSignatureEntryCap);
+        const auto [documentEntry, signatureEntry] = *entries;
+        extracted_ = package.ReadEntry(documentEntry, settings_.PackageCap);
+        const std::string signature = package.ReadEntry(signatureEntry, kSignatureEntryCap);
         // The signature covers the entry as stored, so it is checked before anything of the
         // text is believed.
         if (!VerifyPublisherSignature(SignedContent::VersionInfoDocument, extracted_, signature,
@@ -301,20 +337,23 @@ class Retrieval {
         return text;
     }
 
-    void UpdateParserCode(const std::string& url) {
+    void UpdateParserCode() {
         const TLocalizer& texts = context_.Texts();
-        const ZipPackageReader package(parserPackage_, url);
+        ZipPackageReader& package = *parserReader_;
         const auto codeEntry = package.FindEntry(kParserEntry, true);
         if (!codeEntry) {
             throw RetrievalFailure(texts.InvalidParserCode);
         }
         extracted_.clear();
         extracted_ = package.ReadEntry(*codeEntry, settings_.PackageCap);
-        std::string code(extracted_.size(), '\0');
+        // Unscrambled where it lies: each byte is read before its place is written, and a
+        // second buffer of the code's size would only cost fresh memory.
+        std::string code = std::move(extracted_);
+        extracted_.clear();
         const ScramblerParams& params = settings_.Scrambler;
-        UnscrambleBytes(reinterpret_cast<const unsigned char*>(extracted_.data()),
-                        extracted_.size(), reinterpret_cast<unsigned char*>(code.data()),
-                        params.Multiplier, params.Addend, params.StartKey, code.size());
+        auto* bytes = reinterpret_cast<unsigned char*>(code.data());
+        UnscrambleBytes(bytes, code.size(), bytes, params.Multiplier, params.Addend,
+                        params.StartKey, code.size());
         const auto signatureEntry = package.FindEntry(kParserSignatureEntry, true);
         if (!signatureEntry ||
             !VerifyPublisherSignature(SignedContent::ParserCode, code,
@@ -332,6 +371,9 @@ class Retrieval {
     std::string infoPackage_;    // A
     std::string parserPackage_;  // B
     std::string extracted_;      // C
+    // Readers of A and B from the last attempt, holding the entries the evaluation reads.
+    std::optional<ZipPackageReader> infoReader_;
+    std::optional<ZipPackageReader> parserReader_;
 };
 
 }  // namespace

@@ -17,8 +17,8 @@ struct ScramblerParams {
 
 ScramblerParams BuiltInScramblerParams();
 
-// Unscrambles sourceLength bytes into dest. Writes nothing and returns false when the two
-// lengths differ.
+// Unscrambles sourceLength bytes into dest, which may be source itself. Writes nothing and
+// returns false when the two lengths differ.
 bool UnscrambleBytes(const unsigned char* source, std::size_t sourceLength, unsigned char* dest,
                      std::uint16_t multiplier, std::uint16_t addend, std::uint16_t startKey,
                      std::size_t destLength);

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 
 #include "text/string_utils.h"
@@ -89,10 +90,14 @@ std::optional<std::size_t> ZipPackageReader::FindEntry(std::string_view name,
     return std::nullopt;
 }
 
+std::string ZipPackageReader::EntryName(std::size_t index) const {
+    const char* rawName = zip_get_name(archive_->handle, index, 0);
+    return rawName != nullptr ? rawName : "?";
+}
+
 template <typename Sink>
 void ZipPackageReader::ReadEntryInto(std::size_t index, std::uint64_t maxBytes, Sink&& sink) const {
-    const char* rawName = zip_get_name(archive_->handle, index, 0);
-    const std::string name = rawName != nullptr ? rawName : "?";
+    const std::string name = EntryName(index);
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_->handle, index, 0, &stat) != 0) {
@@ -127,7 +132,8 @@ void ZipPackageReader::ReadEntryInto(std::size_t index, std::uint64_t maxBytes, 
     }
 }
 
-void ZipPackageReader::TestAllEntries(std::uint64_t maxEntryBytes) const {
+void ZipPackageReader::TestAllEntries(std::uint64_t maxEntryBytes,
+                                      const std::vector<std::size_t>& keep) {
     if (archive_->handle == nullptr) {
         return;
     }
@@ -137,18 +143,44 @@ void ZipPackageReader::TestAllEntries(std::uint64_t maxEntryBytes) const {
         Fail({}, error.what());
     }
     const zip_int64_t count = zip_get_num_entries(archive_->handle, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        ReadEntryInto(static_cast<std::size_t>(i), maxEntryBytes, [](std::string_view) {});
+    tested_.assign(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)), std::nullopt);
+    for (std::size_t i = 0; i < tested_.size(); ++i) {
+        if (std::find(keep.begin(), keep.end(), i) == keep.end()) {
+            ReadEntryInto(i, maxEntryBytes, [](std::string_view) {});
+            continue;
+        }
+        tested_[i] = ReadWhole(i, maxEntryBytes);
     }
 }
 
-std::string ZipPackageReader::ReadEntry(std::size_t index, std::uint64_t maxBytes) const {
+std::string ZipPackageReader::ReadWhole(std::size_t index, std::uint64_t maxBytes) const {
     std::string content;
-    if (archive_->handle == nullptr) {
-        Fail({}, "the archive has no entries");
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_->handle, index, 0, &stat) == 0 &&
+        (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size <= maxBytes) {
+        // The size the header gives is checked while reading; here it only saves the copies
+        // a growing buffer would make.
+        content.reserve(static_cast<std::size_t>(stat.size));
     }
     ReadEntryInto(index, maxBytes, [&](std::string_view part) { content.append(part); });
     return content;
+}
+
+std::string ZipPackageReader::ReadEntry(std::size_t index, std::uint64_t maxBytes) {
+    if (archive_->handle == nullptr) {
+        Fail({}, "the archive has no entries");
+    }
+    if (index < tested_.size() && tested_[index]) {
+        if (tested_[index]->size() > maxBytes) {
+            Fail(EntryName(index), "the entry is too large");
+        }
+        // Handed over, not copied: a later read of the entry inflates it again.
+        std::string content = std::move(*tested_[index]);
+        tested_[index].reset();
+        return content;
+    }
+    return ReadWhole(index, maxBytes);
 }
 
 }  // namespace corvane

@@ -28,13 +28,18 @@ class ZipPackageReader {
 
     // The header check, then every entry read to its end so that its CRC-32 is checked.
     // An entry larger than maxEntryBytes fails: a small package that inflates without end
-    // would otherwise keep the check busy for hours.
-    void TestAllEntries(std::uint64_t maxEntryBytes) const;
+    // would otherwise keep the check busy for hours. The bytes of the entries listed in keep
+    // stay with the reader, so that reading them afterwards inflates nothing a second time;
+    // only those, since a package may hold many large entries.
+    void TestAllEntries(std::uint64_t maxEntryBytes, const std::vector<std::size_t>& keep = {});
 
-    std::string ReadEntry(std::size_t index, std::uint64_t maxBytes) const;
+    // An entry kept by the test is handed over by its first read.
+    std::string ReadEntry(std::size_t index, std::uint64_t maxBytes);
 
   private:
     [[noreturn]] void Fail(std::string_view entry, std::string_view reason) const;
+    std::string EntryName(std::size_t index) const;
+    std::string ReadWhole(std::size_t index, std::uint64_t maxBytes) const;
     template <typename Sink>
     void ReadEntryInto(std::size_t index, std::uint64_t maxBytes, Sink&& sink) const;
 
@@ -42,6 +47,7 @@ class ZipPackageReader {
     std::string_view bytes_;
     std::string packageName_;
     std::unique_ptr<Archive> archive_;
+    std::vector<std::optional<std::string>> tested_;  // by entry index, for the kept ones
 };
 
 }  // namespace corvane

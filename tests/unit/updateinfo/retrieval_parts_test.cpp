@@ -1,13 +1,16 @@
 // The pure pieces of the retrieval: addresses, the scrambler, the document choice, the
-// reserve list, the key list and the ZIP header check.
+// reserve list, the key list, the ZIP header check and SHA-256.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/loopback_mirror.h"
+#include "support/temp_dir.h"
 #include "text/base64.h"
+#include "updateinfo/file_sha256.h"
 #include "updateinfo/mirror_list.h"
 #include "updateinfo/package_address.h"
 #include "updateinfo/scrambler.h"
@@ -66,6 +69,12 @@ TEST(Scrambler, RoundTripsAndRefusesUnequalLengths) {
                                 scrambled.size(), reinterpret_cast<unsigned char*>(out.data()),
                                 params.Multiplier, params.Addend, params.StartKey, out.size()));
     EXPECT_EQ(out, plain);
+
+    std::string inPlace = scrambled;
+    auto* bytes = reinterpret_cast<unsigned char*>(inPlace.data());
+    ASSERT_TRUE(UnscrambleBytes(bytes, inPlace.size(), bytes, params.Multiplier, params.Addend,
+                                params.StartKey, inPlace.size()));
+    EXPECT_EQ(inPlace, plain);
 
     std::string untouched(3, 'x');
     EXPECT_FALSE(UnscrambleBytes(reinterpret_cast<const unsigned char*>(scrambled.data()), 4,
@@ -198,6 +207,41 @@ TEST_F(ZipPackageTest, AnEntryAboveTheCapIsRefused) {
     ZipPackageReader reader(good, "big.zip");
     EXPECT_THROW(reader.TestAllEntries(4000), ZipPackageError);
     EXPECT_THROW(reader.ReadEntry(0, 4000), ZipPackageError);
+}
+
+TEST_F(ZipPackageTest, EntriesKeptFromTheTestReadAsInflatedAndKeepTheirCap) {
+    ZipPackageReader reader(good, "good.zip");
+    reader.TestAllEntries(1 << 20, {0});
+    try {
+        (void)reader.ReadEntry(0, 4000);
+        ADD_FAILURE() << "a kept entry above the cap was returned";
+    } catch (const ZipPackageError& error) {
+        EXPECT_NE(std::string(error.what()).find("a.txt"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(reader.ReadEntry(0, 1 << 20), std::string(5000, 'a'));  // handed over
+    EXPECT_EQ(reader.ReadEntry(0, 1 << 20), std::string(5000, 'a'));  // inflated again
+    EXPECT_EQ(reader.ReadEntry(1, 100), "bee");                        // never kept
+}
+
+TEST(Sha256, GivesTheStandardDigestInMemoryAndOfAFileReadInParts) {
+    EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+
+    // larger than the file reader's buffer, so it is hashed in several updates
+    std::string bytes(700 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 131 % 251);
+    }
+    const testing::TempDir dir;
+    const auto path = dir.Path() / "file.bin";
+    std::ofstream(path, std::ios::binary) << bytes;
+    FileDigest digest;
+    std::string error;
+    ASSERT_TRUE(Sha256OfFile(path, digest, error)) << error;
+    EXPECT_EQ(digest.Size, bytes.size());
+    EXPECT_EQ(digest.Sha256, Sha256Hex(bytes));
+    EXPECT_FALSE(Sha256OfFile(dir.Path() / "missing", digest, error));
+    EXPECT_NE(error.find("no such file"), std::string::npos) << error;
 }
 
 }  // namespace
