@@ -69,11 +69,21 @@ void ConsoleDialogPort::InvokeSync(const std::function<void()>& fn) {
 }
 
 void ConsoleDialogPort::WaitUntil(const std::function<bool()>& done) {
-    // No window needs serving here; a short slice keeps a tool's run from idling after its
-    // worker has ended.
+    // No window needs serving here. A wake ends the wait at once; the slice still bounds it
+    // for conditions nobody signals (a child process ending).
+    std::unique_lock lock(wakeMutex_);
     while (!done()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        wakeSignal_.wait_for(lock, std::chrono::milliseconds(1), [this] { return woken_; });
+        woken_ = false;
     }
+}
+
+void ConsoleDialogPort::Wake() {
+    {
+        const std::lock_guard lock(wakeMutex_);
+        woken_ = true;
+    }
+    wakeSignal_.notify_all();
 }
 
 }  // namespace corvane

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <iosfwd>
+#include <mutex>
 
 #include "dialog/dialog_port.h"
 
@@ -23,9 +25,13 @@ class ConsoleDialogPort final : public DialogPort {
     void SetMirrorGroupVisible(bool visible) override;
     void InvokeSync(const std::function<void()>& fn) override;
     void WaitUntil(const std::function<bool()>& done) override;
+    void Wake() override;
 
   private:
     std::ostream& out_;
+    std::mutex wakeMutex_;
+    std::condition_variable wakeSignal_;
+    bool woken_ = false;
 };
 
 }  // namespace corvane

@@ -25,8 +25,8 @@ bool AskYesNo(DialogPort& port, const std::string& text, const std::string& capt
 
 MessageAnswer AskYesNoCancel(DialogPort& port, const std::string& text,
                              const std::string& caption) {
-    return port.ShowMessage({text, caption, MessageIcon::Question, MessageButtons::YesNoCancel,
-                             MessageAnswer::Yes});
+    return port.ShowMessage(
+        {text, caption, MessageIcon::Question, MessageButtons::YesNoCancel, MessageAnswer::Yes});
 }
 
 }  // namespace corvane

@@ -67,6 +67,9 @@ class DialogPort {
 
     // Keeps the windows alive (their close and cancel handlers run) until done() is true.
     virtual void WaitUntil(const std::function<bool()>& done) = 0;
+    // Callable from any thread: a WaitUntil in progress asks done() again at once instead of
+    // at its next look, so a finished worker's result is taken without delay.
+    virtual void Wake() = 0;
 };
 
 // The shapes of message box the program uses, so callers never assemble them by hand.

@@ -384,8 +384,8 @@ TGetInfoThread::~TGetInfoThread() {
     Join();
 }
 
-void TGetInfoThread::Start() {
-    thread_ = std::thread([this] {
+void TGetInfoThread::Start(std::function<void()> onFinished) {
+    thread_ = std::thread([this, onFinished = std::move(onFinished)] {
         try {
             Execute();
         } catch (const std::exception& error) {
@@ -396,6 +396,9 @@ void TGetInfoThread::Start() {
             Result = false;
         }
         finished_.store(true);
+        if (onFinished) {
+            onFinished();
+        }
     });
 }
 
@@ -414,7 +417,7 @@ GetInfoResult RunGetInfoThread(RunContext& context, DialogPort& port) {
     auto worker = std::make_unique<TGetInfoThread>(context);
     worker->ResultText.clear();
     worker->Result = false;
-    worker->Start();
+    worker->Start([&port] { port.Wake(); });
     port.WaitUntil([&] { return worker->Finished(); });
     worker->Join();
     GetInfoResult result{std::move(worker->ResultText), worker->Result};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -25,7 +26,8 @@ class TGetInfoThread {
     TGetInfoThread(const TGetInfoThread&) = delete;
     TGetInfoThread& operator=(const TGetInfoThread&) = delete;
 
-    void Start();
+    // onFinished runs on the worker's thread once Finished() is true.
+    void Start(std::function<void()> onFinished = {});
     bool Finished() const { return finished_.load(); }
     void Join();
 

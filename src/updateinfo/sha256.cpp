@@ -1,6 +1,11 @@
+// The low-level SHA-256 calls skip EVP's first algorithm fetch, which sets up the provider
+// store and costs several times the hashing of a parser package; they are deprecated in
+// OpenSSL 3 but kept, and this file asks for the 1.1.1 interface that declares them.
+#define OPENSSL_API_COMPAT 10101
+
 #include "updateinfo/sha256.h"
 
-#include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include <array>
 #include <stdexcept>
@@ -8,11 +13,11 @@
 namespace corvane {
 
 struct Sha256::Context {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+    SHA256_CTX state{};
 };
 
 Sha256::Sha256() : context_(std::make_unique<Context>()) {
-    if (!context_->md || EVP_DigestInit_ex(context_->md.get(), EVP_sha256(), nullptr) != 1) {
+    if (SHA256_Init(&context_->state) != 1) {
         throw std::runtime_error("the cryptography library cannot compute SHA-256");
     }
 }
@@ -20,18 +25,17 @@ Sha256::Sha256() : context_(std::make_unique<Context>()) {
 Sha256::~Sha256() = default;
 
 void Sha256::Update(std::string_view bytes) {
-    if (EVP_DigestUpdate(context_->md.get(), bytes.data(), bytes.size()) != 1) {
+    if (SHA256_Update(&context_->state, bytes.data(), bytes.size()) != 1) {
         throw std::runtime_error("the cryptography library cannot compute SHA-256");
     }
 }
 
 std::string Sha256::FinalHex() {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> hash{};
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context_->md.get(), hash.data(), &length) != 1) {
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> hash{};
+    if (SHA256_Final(hash.data(), &context_->state) != 1) {
         throw std::runtime_error("the cryptography library cannot compute SHA-256");
     }
-    return HexText(std::string_view(reinterpret_cast<const char*>(hash.data()), length));
+    return HexText(std::string_view(reinterpret_cast<const char*>(hash.data()), hash.size()));
 }
 
 std::string HexText(std::string_view bytes) {

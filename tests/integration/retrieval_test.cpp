@@ -96,6 +96,7 @@ TEST_F(RetrievalTest, AGoodMirrorGivesTheDocumentAndTheParserCode) {
     EXPECT_EQ(record.Attempts[0].Outcome, "ok");
     EXPECT_FALSE(record.ReserveList);
     EXPECT_EQ(port.waitCount, 1);
+    EXPECT_EQ(port.wakeCount, 1);  // the ended worker wakes the wait instead of being polled
     EXPECT_EQ(context.ActiveHttpClient.Get(), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <string>
@@ -26,6 +27,7 @@ class FakeDialogPort final : public DialogPort {
     std::deque<MessageAnswer> scriptedAnswers;
     int invokeCount = 0;
     int waitCount = 0;
+    std::atomic<int> wakeCount{0};  // workers wake from their own thread
 
     MessageAnswer ShowMessage(const MessageRequest& request) override {
         messages.push_back(request);
@@ -63,6 +65,7 @@ class FakeDialogPort final : public DialogPort {
             std::this_thread::yield();
         }
     }
+    void Wake() override { ++wakeCount; }
 };
 
 }  // namespace corvane::testing

@@ -220,7 +220,7 @@ TEST_F(ZipPackageTest, EntriesKeptFromTheTestReadAsInflatedAndKeepTheirCap) {
     }
     EXPECT_EQ(reader.ReadEntry(0, 1 << 20), std::string(5000, 'a'));  // handed over
     EXPECT_EQ(reader.ReadEntry(0, 1 << 20), std::string(5000, 'a'));  // inflated again
-    EXPECT_EQ(reader.ReadEntry(1, 100), "bee");                        // never kept
+    EXPECT_EQ(reader.ReadEntry(1, 100), "bee");                       // never kept
 }
 
 TEST(Sha256, GivesTheStandardDigestInMemoryAndOfAFileReadInParts) {
