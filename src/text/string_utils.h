@@ -14,6 +14,8 @@ std::string AsciiLower(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix);
+// Whether part occurs in text, ASCII letters compared without regard to case.
+bool ContainsIgnoreCase(std::string_view text, std::string_view part);
 
 // Trims characters with codes 0..32 from both ends (Delphi's Trim).
 std::string_view TrimControlAndSpace(std::string_view text);

@@ -38,7 +38,7 @@ class RetrievalFailure : public std::runtime_error {
 enum class NextStep { NextSource, SameSourceAgain, Stop };
 
 bool ContainsHtmlTag(std::string_view text) {
-    return AsciiUpper(text).find("<HTML>") != std::string::npos;
+    return ContainsIgnoreCase(text, "<HTML>");
 }
 
 // The document is UTF-16LE up to its end or its first U+0000.

@@ -114,7 +114,8 @@ void ZipPackageReader::ReadEntryInto(std::size_t index, std::uint64_t maxBytes, 
     if (!file) {
         Fail(name, zip_strerror(archive_->handle));
     }
-    std::array<char, std::size_t{64} * 1024> chunk{};
+    // Small enough that the reading thread's stack does not grow for it.
+    std::array<char, std::size_t{16} * 1024> chunk{};
     std::uint64_t total = 0;
     while (true) {
         const zip_int64_t read = zip_fread(file.get(), chunk.data(), chunk.size());

@@ -129,7 +129,7 @@ int RunCheck(const std::vector<std::string>& args) {
 
     nlohmann::ordered_json json;
     json["UpdateState"] = std::string(UpdateStateName(context.UpdateState));
-    json["ResultText"] = resultText;
+    json["ResultText"] = std::move(resultText);
     json["UpdateInfo"] = UpdateInfoToJson(context.Info);
     json["PatchFilePath"] = context.PatchFilePath.empty()
                                 ? nlohmann::ordered_json(nullptr)

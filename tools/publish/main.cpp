@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "platform/memory_allocator.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void PrintUsage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    corvane::TuneMemoryAllocator();
     if (argc < 2) {
         PrintUsage(std::cerr);
         return 2;
