@@ -21,7 +21,6 @@ bool ContainsIgnoreCase(std::string_view text, std::string_view part);
 std::string_view TrimControlAndSpace(std::string_view text);
 
 // Replaces every occurrence of `from` (compared without regard to ASCII case).
-std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from,
-                                 std::string_view to);
+std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from, std::string_view to);
 
 }  // namespace corvane

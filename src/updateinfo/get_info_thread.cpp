@@ -326,8 +326,8 @@ class Retrieval {
         const std::string signature = package.ReadEntry(signatureEntry, kSignatureEntryCap);
         // The signature covers the entry as stored, so it is checked before anything of the
         // text is believed.
-        if (!VerifyPublisherSignature(SignedContent::VersionInfoDocument, extracted_, signature,
-                                      context_.TrustedPublisherKeys)) {
+        if (!VerifyPublisherSignatureInPlace(SignedContent::VersionInfoDocument, extracted_,
+                                             signature, context_.TrustedPublisherKeys)) {
             throw RetrievalFailure(texts.InvalidFile);
         }
         std::string text = DecodeDocument(extracted_);
@@ -356,9 +356,9 @@ class Retrieval {
                         params.StartKey, code.size());
         const auto signatureEntry = package.FindEntry(kParserSignatureEntry, true);
         if (!signatureEntry ||
-            !VerifyPublisherSignature(SignedContent::ParserCode, code,
-                                      package.ReadEntry(*signatureEntry, kSignatureEntryCap),
-                                      context_.TrustedPublisherKeys)) {
+            !VerifyPublisherSignatureInPlace(SignedContent::ParserCode, code,
+                                             package.ReadEntry(*signatureEntry, kSignatureEntryCap),
+                                             context_.TrustedPublisherKeys)) {
             throw RetrievalFailure(texts.InvalidParserCode);
         }
         context_.ParserCodeBuffer = std::move(code);

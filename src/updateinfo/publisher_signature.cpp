@@ -35,6 +35,26 @@ const unsigned char* Unsigned(const std::string& text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
+// message is the context text, a zero byte and the content.
+bool VerifySignedMessage(std::string_view message, std::string_view signatureText,
+                         const std::vector<PublisherPublicKey>& trustedKeys) {
+    if (trustedKeys.empty() || sodium_init() < 0) {
+        return false;
+    }
+    const auto signature = Base64Decode(signatureText);
+    if (!signature || signature->size() != crypto_sign_BYTES) {
+        return false;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
+    for (const auto& key : trustedKeys) {
+        if (crypto_sign_verify_detached(Unsigned(*signature), bytes, message.size(),
+                                        key.bytes().data()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string SignPublisherContent(SignedContent kind, std::string_view content,
@@ -52,21 +72,28 @@ std::string SignPublisherContent(SignedContent kind, std::string_view content,
 bool VerifyPublisherSignature(SignedContent kind, std::string_view content,
                               std::string_view signatureText,
                               const std::vector<PublisherPublicKey>& trustedKeys) {
-    if (trustedKeys.empty() || sodium_init() < 0) {
-        return false;
-    }
-    const auto signature = Base64Decode(signatureText);
-    if (!signature || signature->size() != crypto_sign_BYTES) {
-        return false;
-    }
-    const std::string message = SignedMessage(kind, content);
-    for (const auto& key : trustedKeys) {
-        if (crypto_sign_verify_detached(Unsigned(*signature), Unsigned(message), message.size(),
-                                        key.bytes().data()) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return VerifySignedMessage(SignedMessage(kind, content), signatureText, trustedKeys);
+}
+
+bool VerifyPublisherSignatureInPlace(SignedContent kind, std::string& content,
+                                     std::string_view signatureText,
+                                     const std::vector<PublisherPublicKey>& trustedKeys) {
+    const std::string_view context = ContextOf(kind);
+    content.insert(0, context.size() + 1, '\0');
+    content.replace(0, context.size(), context);
+    // Taken away whatever happens, so the caller's content is never left changed.
+    class Restore {
+      public:
+        Restore(std::string& text, std::size_t count) : text_(text), count_(count) {}
+        Restore(const Restore&) = delete;
+        Restore& operator=(const Restore&) = delete;
+        ~Restore() { text_.erase(0, count_); }
+
+      private:
+        std::string& text_;
+        std::size_t count_;
+    } restore(content, context.size() + 1);
+    return VerifySignedMessage(content, signatureText, trustedKeys);
 }
 
 }  // namespace corvane

@@ -25,4 +25,11 @@ bool VerifyPublisherSignature(SignedContent kind, std::string_view content,
                               std::string_view signatureText,
                               const std::vector<PublisherPublicKey>& trustedKeys);
 
+// The same check without a copy of content: the context text is put in front of it for the
+// check and taken away again, so content comes back as it was. Large package entries are
+// checked this way; with a little spare capacity in content, no memory is allocated.
+bool VerifyPublisherSignatureInPlace(SignedContent kind, std::string& content,
+                                     std::string_view signatureText,
+                                     const std::vector<PublisherPublicKey>& trustedKeys);
+
 }  // namespace corvane

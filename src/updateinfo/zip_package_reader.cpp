@@ -161,8 +161,9 @@ std::string ZipPackageReader::ReadWhole(std::size_t index, std::uint64_t maxByte
     if (zip_stat_index(archive_->handle, index, 0, &stat) == 0 &&
         (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size <= maxBytes) {
         // The size the header gives is checked while reading; here it only saves the copies
-        // a growing buffer would make.
-        content.reserve(static_cast<std::size_t>(stat.size));
+        // a growing buffer would make. The spare bytes let a caller put a short header in
+        // front (a signature's context text) without moving the entry to a new buffer.
+        content.reserve(static_cast<std::size_t>(stat.size) + kEntryHeadroom);
     }
     ReadEntryInto(index, maxBytes, [&](std::string_view part) { content.append(part); });
     return content;

@@ -33,7 +33,9 @@ class ZipPackageReader {
     // only those, since a package may hold many large entries.
     void TestAllEntries(std::uint64_t maxEntryBytes, const std::vector<std::size_t>& keep = {});
 
-    // An entry kept by the test is handed over by its first read.
+    // An entry kept by the test is handed over by its first read. Entries come with at least
+    // kEntryHeadroom bytes of spare capacity when their size is known beforehand.
+    static constexpr std::size_t kEntryHeadroom = 64;
     std::string ReadEntry(std::size_t index, std::uint64_t maxBytes);
 
   private:

@@ -53,6 +53,8 @@ std::string CommandLine::Required(const std::string& name) const {
     throw UsageError("option --" + name + " is required");
 }
 
-bool CommandLine::Flag(const std::string& name) const { return flags_.count(name) != 0; }
+bool CommandLine::Flag(const std::string& name) const {
+    return flags_.count(name) != 0;
+}
 
 }  // namespace corvane::publish

@@ -1,6 +1,6 @@
-#include "platform/memory_allocator.h"
-
 #include <cstdlib>  // defines __GLIBC__ on glibc
+
+#include "platform/memory_allocator.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

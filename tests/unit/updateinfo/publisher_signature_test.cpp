@@ -22,9 +22,16 @@ TEST(PublisherSignature, VerifiesOnlyTheSignedBytesByATrustedKey) {
         SignPublisherContent(SignedContent::VersionInfoDocument, kDocument, publisher.secretKey);
     ASSERT_TRUE(Base64Decode(signature).has_value());
 
+    // Both forms of the check must agree, and the in-place one must give content back as it
+    // was, also when it has no spare capacity.
     const auto verify = [&](SignedContent kind, const std::string& content, const std::string& sig,
                             std::vector<PublisherPublicKey> keys) {
-        return VerifyPublisherSignature(kind, content, sig, keys);
+        const bool copied = VerifyPublisherSignature(kind, content, sig, keys);
+        std::string inPlace = content;
+        inPlace.shrink_to_fit();
+        EXPECT_EQ(VerifyPublisherSignatureInPlace(kind, inPlace, sig, keys), copied);
+        EXPECT_EQ(inPlace, content);
+        return copied;
     };
     EXPECT_TRUE(
         verify(SignedContent::VersionInfoDocument, kDocument, signature, {publisher.publicKey}));
