@@ -27,6 +27,9 @@ enum class NK {
     Inherited,
     Deref,
     AddrOf,
+    // typed constants and initialized variables: "(1, 2)" and "(Name: 'x'; Age: 3)"
+    ConstList,
+    FieldValue,  // name: the field; kids[0]: its value
     // statements
     Assign,
     ExprStmt,

@@ -719,17 +719,64 @@ ExprP Checker::Constant(const Type* type, Value v, int line) {
     return e;
 }
 
-void Checker::DeclareConst(ConstDecl& decl) {
-    const Type* t = nullptr;
-    Value v = ConstEval(*decl.value, &t);
-    if (decl.type) {
-        const Type* declared = ResolveType(*decl.type);
-        ExprP folded = Coerce(Constant(t, v, decl.line), declared, decl.line);
+Value Checker::TypedConstValue(Node& node, const Type* type) {
+    if (node.kind != NK::ConstList) {
+        const Type* t = nullptr;
+        const Value v = ConstEval(node, &t);
+        ExprP folded = Coerce(Constant(t, v, node.line), type, node.line);
         Ctx dummy;
         dummy.rt = &out_.runtime;
         Frame frame;
-        v = folded->Eval(dummy, frame);
-        t = declared;
+        return folded->Eval(dummy, frame);
+    }
+    const bool fields = !node.kids.empty() && node.kids[0]->kind == NK::FieldValue;
+    if (type->kind == TypeKind::StaticArray && !fields) {
+        if (static_cast<std::int64_t>(node.kids.size()) != type->count) {
+            Fail(node.line, "Wrong number of array elements: expected " +
+                                std::to_string(type->count) + ", found " +
+                                std::to_string(node.kids.size()));
+        }
+        auto data = std::make_shared<ArrayData>();
+        data->items.reserve(node.kids.size());
+        for (const NodePtr& kid : node.kids) {
+            data->items.push_back(TypedConstValue(*kid, type->base));
+        }
+        Value v;
+        v.h = std::move(data);
+        return v;
+    }
+    if (type->kind == TypeKind::Record && fields) {
+        // Fields in the order of the declaration; the ones left out keep their defaults.
+        Value v = DefaultValue(type);
+        std::size_t next = 0;
+        for (const NodePtr& kid : node.kids) {
+            std::size_t at = next;
+            while (at < type->fields.size() && type->fields[at].upper != kid->upper) {
+                ++at;
+            }
+            if (at == type->fields.size()) {
+                Fail(kid->line, "Record field \"" + kid->name + "\" is unknown or out of order");
+            }
+            ArrOf(v)->items[at] = TypedConstValue(*kid->kids[0], type->fields[at].type);
+            next = at + 1;
+        }
+        return v;
+    }
+    if (node.kids.size() == 1 && !fields) {
+        return TypedConstValue(*node.kids[0], type);  // an expression in parentheses
+    }
+    Fail(node.line,
+         fields ? "Field values need a record type" : "A list of values needs a static array type");
+}
+
+void Checker::DeclareConst(ConstDecl& decl) {
+    const Type* t = nullptr;
+    Value v;
+    if (decl.type) {
+        t = ResolveType(*decl.type);
+        v = TypedConstValue(*decl.value, t);
+    } else {
+        v = ConstEval(*decl.value, &t);
     }
     Symbol sym;
     sym.kind = Symbol::Const;
@@ -762,17 +809,12 @@ void Checker::DeclareVar(VarDecl& decl) {
             if (func_->level > 0) {
                 Fail(decl.line, "Only global variables can be initialized");
             }
-            ExprP value = CheckAs(*decl.init, t);
-            if (!value->constant) {
-                Fail(decl.line, "Constant expression expected");
-            }
-            Expr* raw = value.get();
             const int slot = declared->slot;
-            StmtP init = MakeStmt(decl.line, [raw, slot](Ctx& c, Frame& f) {
-                c.globals[slot] = raw->Eval(c, f);
-                return Flow::Normal;
-            });
-            init->ownedExprs.push_back(std::move(value));
+            StmtP init = MakeStmt(
+                decl.line, [value = TypedConstValue(*decl.init, t), t, slot](Ctx& c, Frame&) {
+                    c.globals[slot] = CopyValue(t, value);
+                    return Flow::Normal;
+                });
             out_.inits.push_back(std::move(init));
         }
     }

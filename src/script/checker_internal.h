@@ -117,6 +117,8 @@ class Checker {
     std::vector<ParamInfo> MakeParams(std::vector<ParamDecl>& params);
     PropertyInfo MakeProperty(ClassInfo* cls, PropertyDecl& decl);
     Value ConstEval(Node& node, const Type** type);
+    // The value of a typed constant or of a variable's initializer, lists included.
+    Value TypedConstValue(Node& node, const Type* type);
     void CheckForwards();
 
     Des Designate(Node& node);

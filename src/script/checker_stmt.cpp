@@ -770,7 +770,9 @@ StmtP Checker::With(Node& node) {
             if (slots[k].second) {
                 slot = PointerTo(raw[k]->Ref(c, f));
             } else {
-                slot = raw[k]->Eval(c, f);
+                // A record that is no variable (a constant, a function's result) is worked
+                // on as a copy, so that assignments in the body cannot change a constant.
+                slot = CopyValue(raw[k]->type, raw[k]->Eval(c, f));
                 if (raw[k]->type->kind == TypeKind::Class) {
                     LiveObject(c, slot);
                 }

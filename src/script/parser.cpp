@@ -115,6 +115,9 @@ class Parser {
     NodePtr Statement();
     NodePtr Compound();
     void StatementList(Node& into, Tok end1, Tok end2 = Tok::End);
+    NodePtr TypedConstValue();
+    bool ListFollows() const;
+    NodePtr ConstList();
     NodePtr Expression();
     NodePtr SimpleExpression();
     NodePtr Term();
@@ -202,10 +205,7 @@ void Parser::ParseConsts(std::vector<Decl>& decls) {
             decl.constDecl.type = ParseType();
         }
         Expect(Tok::Eq);
-        if (decl.constDecl.type && Is(Tok::LParen)) {
-            Fail("structured constants are not supported");
-        }
-        decl.constDecl.value = Expression();
+        decl.constDecl.value = decl.constDecl.type ? TypedConstValue() : Expression();
         Expect(Tok::Semicolon);
         decls.push_back(std::move(decl));
     }
@@ -236,7 +236,7 @@ void Parser::ParseVars(std::vector<Decl>& decls) {
             if (decl.varDecl.names.size() != 1) {
                 Fail("only one variable can be initialized");
             }
-            decl.varDecl.init = Expression();
+            decl.varDecl.init = TypedConstValue();
         }
         Expect(Tok::Semicolon);
         decls.push_back(std::move(decl));
@@ -784,6 +784,57 @@ NodePtr Parser::Statement() {
     node->line = line;
     node->kids.push_back(std::move(target));
     return node;
+}
+
+// ---- typed constants
+
+// A parenthesized list for an array or a record, or else an expression.
+NodePtr Parser::TypedConstValue() {
+    return Is(Tok::LParen) && ListFollows() ? ConstList() : Expression();
+}
+
+// At "(": whether the token after the matching ")" ends a list item, so that "(1, 2)" and
+// "(5)" read as lists and "(1 + 2) * 3" as an expression. Whether a list of one item is
+// meant as one is left to the type. Looking ahead instead of trying both ways keeps nested
+// lists linear.
+bool Parser::ListFollows() const {
+    int depth = 0;
+    for (std::size_t i = pos_; i < toks_.size() && toks_[i].kind != Tok::End; ++i) {
+        if (toks_[i].kind == Tok::LParen) {
+            ++depth;
+        } else if (toks_[i].kind == Tok::RParen && --depth == 0) {
+            const Tok next = i + 1 < toks_.size() ? toks_[i + 1].kind : Tok::End;
+            return next == Tok::Semicolon || next == Tok::Comma || next == Tok::RParen;
+        }
+    }
+    return false;
+}
+
+NodePtr Parser::ConstList() {
+    Nest nest(*this);
+    auto node = Make(NK::ConstList);
+    Expect(Tok::LParen);
+    const bool record = Is(Tok::Ident) && Peek().kind == Tok::Colon;
+    while (true) {
+        if (record) {
+            auto field = Make(NK::FieldValue);
+            field->name = Ident();
+            field->upper = UpperAscii(field->name);
+            Expect(Tok::Colon);
+            field->kids.push_back(TypedConstValue());
+            node->kids.push_back(Done(std::move(field)));
+            if (!Accept(Tok::Semicolon) || Is(Tok::RParen)) {
+                break;
+            }
+        } else {
+            node->kids.push_back(TypedConstValue());
+            if (!Accept(Tok::Comma)) {
+                break;
+            }
+        }
+    }
+    Expect(Tok::RParen);
+    return Done(std::move(node));
 }
 
 // ---- expressions

@@ -54,7 +54,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "SetF;\nend;\nprocedure T.SetF(V: Integer);\nbegin\nend;\nvar o: T;\nbegin\n"
                    "  o := T.Create;\n  WriteLn(o.W);\nend.",
                    11, "cannot be read"},
-        BadProgram{"MissingEnd", "begin\n  WriteLn(1);\n", 3, "expected"}),
+        BadProgram{"MissingEnd", "begin\n  WriteLn(1);\n", 3, "expected"},
+        BadProgram{"TooFewArrayElements", "const A: array[0..2] of Integer = (1, 2);\nbegin\nend.",
+                   1, "expected 3, found 2"},
+        BadProgram{"FieldOutOfOrder",
+                   "type R = record A, B: Integer; end;\nconst C: R = (B: 1; A: 2);\nbegin\nend.",
+                   2, "\"A\" is unknown or out of order"},
+        BadProgram{"ListForAScalar", "const C: Integer = (1, 2);\nbegin\nend.", 1,
+                   "needs a static array type"},
+        BadProgram{"AssignToTypedConstantElement",
+                   "const A: array[0..1] of Integer = (1, 2);\nbegin\n  A[0] := 5;\nend.", 3,
+                   "Variable identifier expected"},
+        BadProgram{"DeepConstList",
+                   "const A: Integer = ((((((((((((((((((((((((((((((((((((((((((((((((((("
+                   "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+                   "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+                   "(((((((((((((((((((((1);\nbegin\nend.",
+                   1, "nesting too deep"}),
     [](const ::testing::TestParamInfo<BadProgram>& param) { return param.param.name; });
 
 }  // namespace
