@@ -112,7 +112,7 @@ Value CallExpr::Eval(Ctx& c, Frame& f) {
             if (argByRef[k]) {
                 modes[k] = PMode::Var;
                 if (argAddressable[k]) {
-                    argv[k] = PointerTo(args[k]->Ref(c, f));
+                    argv[k] = PointerTo(args[k]->RefKept(c, f));
                 } else {
                     if (temps.empty()) {
                         temps.resize(n);
@@ -162,7 +162,7 @@ Value CallExpr::Eval(Ctx& c, Frame& f) {
     for (std::size_t k = 0; k < n; ++k, ++slot) {
         if (argByRef[k]) {
             if (argAddressable[k]) {
-                slots[slot] = PointerTo(args[k]->Ref(c, f));
+                slots[slot] = PointerTo(args[k]->RefKept(c, f));
             } else {
                 if (temps.empty()) {
                     temps.resize(n);

@@ -52,6 +52,11 @@ struct FieldExpr final : Expr {
     Value* Ref(Ctx& c, Frame& f) override {
         return &ArrOf(*base->Ref(c, f))->items[static_cast<std::size_t>(index)];
     }
+    Value* RefKept(Ctx& c, Frame& f) override {
+        Value* record = base->RefKept(c, f);
+        c.keep.push_back(*record);
+        return &ArrOf(*record)->items[static_cast<std::size_t>(index)];
+    }
     void Store(Ctx& c, Frame& f, Value v) override {
         if (base->addressable) {
             *Ref(c, f) = std::move(v);
@@ -76,6 +81,12 @@ struct ObjectFieldExpr final : Expr {
         if (!object->addressable) {
             c.keep.push_back(o);
         }
+        return &data->fields[static_cast<std::size_t>(index)];
+    }
+    Value* RefKept(Ctx& c, Frame& f) override {
+        Value o = object->Eval(c, f);
+        ObjectData* data = LiveObject(c, o);
+        c.keep.push_back(std::move(o));
         return &data->fields[static_cast<std::size_t>(index)];
     }
     void Store(Ctx& c, Frame& f, Value v) override {
@@ -130,11 +141,16 @@ struct ArrayIndexExpr final : Expr {
     std::int64_t low = 0;
     bool dynamic = false;
     // The array holding the element, with the element's position checked against its size.
-    ArrayData* Data(Ctx& c, Frame& f, std::size_t* at) {
+    // With keepArray the array itself is pushed onto c.keep (see RefKept).
+    ArrayData* Data(Ctx& c, Frame& f, std::size_t* at, bool keepArray = false) {
         const std::int64_t i = index->EvalInt(c, f) - low;
         ArrayData* data;
         if (base->addressable) {
-            data = ArrOf(*base->Ref(c, f));
+            Value* array = keepArray ? base->RefKept(c, f) : base->Ref(c, f);
+            data = ArrOf(*array);
+            if (keepArray) {
+                c.keep.push_back(*array);
+            }
         } else {
             Value v = base->Eval(c, f);
             data = ArrOf(v);
@@ -171,6 +187,10 @@ struct ArrayIndexExpr final : Expr {
     Value* Ref(Ctx& c, Frame& f) override {
         std::size_t at = 0;
         return &Data(c, f, &at)->Boxed()[at];
+    }
+    Value* RefKept(Ctx& c, Frame& f) override {
+        std::size_t at = 0;
+        return &Data(c, f, &at, true)->Boxed()[at];
     }
     std::int64_t* IntRef(Ctx& c, Frame& f) override {
         std::size_t at = 0;

@@ -387,6 +387,16 @@ StmtP Checker::Assign(Node& node) {
             c.keep.resize(mark);
             return Flow::Normal;
         });
+    } else if (!s && type->IsValueAggregate() && target->addressable) {
+        // Records and static arrays are overwritten where they lie, as in Delphi, so that a
+        // var parameter bound to one of their fields still refers to the variable.
+        s = MakeStmt(line, [t, v, type](Ctx& c, Frame& f) {
+            Value x = CopyValue(type, v->Eval(c, f));
+            const std::size_t mark = c.keep.size();
+            AssignInPlace(type, *t->Ref(c, f), std::move(x));
+            c.keep.resize(mark);
+            return Flow::Normal;
+        });
     } else if (!s) {
         const bool copy = type->IsValueAggregate();
         s = MakeStmt(line, [t, v, copy, type](Ctx& c, Frame& f) {
@@ -764,11 +774,12 @@ StmtP Checker::With(Node& node) {
     Stmt* b = body.get();
     const bool global = func_->level == 0;
     StmtP s = MakeStmt(line, [raw, slots, b, global](Ctx& c, Frame& f) {
+        const std::size_t keepMark = c.keep.size();
         for (std::size_t k = 0; k < raw.size(); ++k) {
             Value& slot = global ? c.globals[static_cast<std::size_t>(slots[k].first)]
                                  : f.slots[slots[k].first];
             if (slots[k].second) {
-                slot = PointerTo(raw[k]->Ref(c, f));
+                slot = PointerTo(raw[k]->RefKept(c, f));
             } else {
                 // A record that is no variable (a constant, a function's result) is worked
                 // on as a copy, so that assignments in the body cannot change a constant.
@@ -778,7 +789,9 @@ StmtP Checker::With(Node& node) {
                 }
             }
         }
-        return b->Exec(c, f);
+        const Flow flow = b->Exec(c, f);
+        c.keep.resize(keepMark);
+        return flow;
     });
     for (ExprP& e : exprs) {
         s->ownedExprs.push_back(std::move(e));

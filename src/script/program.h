@@ -99,6 +99,10 @@ struct Expr {
     virtual std::int64_t EvalInt(Ctx& c, Frame& f) { return Eval(c, f).i; }
     virtual double EvalReal(Ctx& c, Frame& f) { return Eval(c, f).d; }
     virtual Value* Ref(Ctx&, Frame&) { return nullptr; }
+    // Ref for an address that is used while other code runs (a var argument, a "with"):
+    // whatever holds that memory (an array, a record, an object) is pushed onto c.keep, so
+    // that the code in between cannot free it under the address. Variables need nothing.
+    virtual Value* RefKept(Ctx& c, Frame& f) { return Ref(c, f); }
     // The number part of an addressable value, for stores that need no whole Value there.
     virtual std::int64_t* IntRef(Ctx& c, Frame& f) { return &Ref(c, f)->i; }
     virtual double* RealRef(Ctx& c, Frame& f) { return &Ref(c, f)->d; }

@@ -82,6 +82,20 @@ Value CopyValue(const Type* type, const Value& v) {
     return r;
 }
 
+void AssignInPlace(const Type* type, Value& target, Value&& source) {
+    if (type == nullptr || !type->IsValueAggregate() || !target.h || !source.h ||
+        target.h == source.h || ArrOf(target)->items.size() != ArrOf(source)->items.size()) {
+        target = std::move(source);
+        return;
+    }
+    std::vector<Value>& to = ArrOf(target)->items;
+    std::vector<Value>& from = ArrOf(source)->items;
+    for (std::size_t k = 0; k < to.size(); ++k) {
+        const Type* itemType = type->kind == TypeKind::Record ? type->fields[k].type : type->base;
+        AssignInPlace(itemType, to[k], std::move(from[k]));
+    }
+}
+
 std::int64_t WrapOrdinal(const Type* type, std::int64_t v) {
     switch (type->bits) {
         case 8:

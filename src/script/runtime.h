@@ -55,6 +55,9 @@ Value NewObject(const ClassInfo* cls);
 std::shared_ptr<ArrayData> NewArrayData(const Type* arrayType);
 Value DefaultValue(const Type* type);
 Value CopyValue(const Type* type, const Value& v);
+// target = source for a value of the type; records and static arrays keep their storage and
+// take the source's elements, so addresses of their fields stay valid.
+void AssignInPlace(const Type* type, Value& target, Value&& source);
 std::int64_t WrapOrdinal(const Type* type, std::int64_t v);
 
 Value MakeException(Ctx& c, const std::string& className, const std::u16string& message);
