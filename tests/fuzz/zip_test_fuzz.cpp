@@ -1,7 +1,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "updateinfo/version_document_choice.h"
 #include "updateinfo/zip_header_check.h"
@@ -16,15 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const corvane::ZipPackageError&) {
     }
     try {
-        const corvane::ZipPackageReader reader(bytes, "fuzz.zip");
-        reader.TestAllEntries(1 << 20);
+        corvane::ZipPackageReader reader(bytes, "fuzz.zip");
         const auto names = reader.EntryNames();
-        if (const auto chosen = corvane::ChooseVersionDocument(names, 5)) {
-            const auto index = reader.FindEntry(*chosen, false);
-            if (!index) {
+        const auto chosen = corvane::ChooseVersionDocument(names, 5);
+        const auto index = chosen ? reader.FindEntry(*chosen, false) : std::nullopt;
+        if (chosen && !index) {
+            std::abort();
+        }
+        // The chosen entry is kept by the test, as the retrieval keeps it; reading it twice
+        // takes the kept bytes and then the archive's.
+        reader.TestAllEntries(
+            1 << 20, index ? std::vector<std::size_t>{*index} : std::vector<std::size_t>{});
+        if (index) {
+            if (reader.ReadEntry(*index, 1 << 20) != reader.ReadEntry(*index, 1 << 20)) {
                 std::abort();
             }
-            reader.ReadEntry(*index, 1 << 20);
         }
     } catch (const corvane::ZipPackageError&) {
     }
