@@ -10,6 +10,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "text/hex_text.h"
+
 namespace corvane {
 
 struct Sha256::Context {
@@ -36,18 +38,6 @@ std::string Sha256::FinalHex() {
         throw std::runtime_error("the cryptography library cannot compute SHA-256");
     }
     return HexText(std::string_view(reinterpret_cast<const char*>(hash.data()), hash.size()));
-}
-
-std::string HexText(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        hex.push_back(kDigits[byte >> 4]);
-        hex.push_back(kDigits[byte & 0x0F]);
-    }
-    return hex;
 }
 
 }  // namespace corvane

@@ -25,6 +25,4 @@ class Sha256 {
     std::unique_ptr<Context> context_;
 };
 
-std::string HexText(std::string_view bytes);
-
 }  // namespace corvane

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "install/shell_run.h"
-#include "platform/user_folders.h"
 #include "platform/system_error_text.h"
+#include "platform/user_folders.h"
 #include "support/fake_dialog_port.h"
 #include "support/temp_dir.h"
 #include "text/localizer.h"

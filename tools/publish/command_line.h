@@ -11,14 +11,14 @@ namespace corvane::publish {
 
 // A usage error: the tool prints its message on one line and exits 2.
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Options of the form "--name value" (or "--name=value") and positional arguments.
 // Options not named in `known` are usage errors, so a typo never passes silently.
 class CommandLine {
-public:
+  public:
     CommandLine(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                 const std::set<std::string>& flagOptions = {});
 
@@ -28,7 +28,7 @@ public:
     bool Flag(const std::string& name) const;
     const std::vector<std::string>& Positional() const { return positional_; }
 
-private:
+  private:
     std::map<std::string, std::vector<std::string>> values_;
     std::set<std::string> flags_;
     std::vector<std::string> positional_;

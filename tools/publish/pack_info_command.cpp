@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "package_output.h"
 #include "text/encoding.h"
 #include "text/path_text.h"
 #include "tool_files.h"
@@ -47,20 +48,7 @@ int RunPackInfo(const std::vector<std::string>& args) {
         documents.push_back({PathToUtf8(path.filename()), DecodeText(bytes).text});
     }
     const auto entries = SignedInfoPackageEntries(documents, key);
-    std::string errorText;
-    if (!WriteZipPackage(outPath, entries, errorText)) {
-        throw std::runtime_error(errorText);
-    }
-
-    nlohmann::ordered_json result;
-    result["Package"] = PathToUtf8(outPath);
-    result["PublicKey"] = key.PublicKey().ToBase64();
-    auto listed = nlohmann::ordered_json::array();
-    for (const auto& entry : entries) {
-        listed.push_back(entry.name);
-    }
-    result["Entries"] = std::move(listed);
-    std::cout << result.dump(2) << '\n';
+    std::cout << WriteSignedPackage(outPath, entries, key).dump(2) << '\n';
     return 0;
 }
 

@@ -7,12 +7,12 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "package_output.h"
 #include "text/path_text.h"
 #include "tool_files.h"
 #include "updateinfo/publisher_key.h"
 #include "updateinfo/publisher_signature.h"
 #include "updateinfo/scrambler.h"
-#include "updateinfo/zip_package_writer.h"
 
 namespace corvane::publish {
 
@@ -33,15 +33,7 @@ int RunPackParser(const std::vector<std::string>& args) {
         {"Parser.bin", ScrambleBytes(code, BuiltInScramblerParams())},
         {"Parser.sig", SignPublisherContent(SignedContent::ParserCode, code, key)},
     };
-    std::string errorText;
-    if (!WriteZipPackage(outPath, entries, errorText)) {
-        throw std::runtime_error(errorText);
-    }
-
-    nlohmann::ordered_json result;
-    result["Package"] = PathToUtf8(outPath);
-    result["PublicKey"] = key.PublicKey().ToBase64();
-    result["Entries"] = {entries[0].name, entries[1].name};
+    nlohmann::ordered_json result = WriteSignedPackage(outPath, entries, key);
     result["ParserCodeBytes"] = code.size();
     std::cout << result.dump(2) << '\n';
     return 0;

@@ -16,6 +16,7 @@
 #include "platform/posix/spawn_support.h"
 #include "platform/posix/wine_prefix.h"
 #include "platform/windows_command_line.h"
+#include "text/hex_text.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -39,20 +40,6 @@ std::optional<fs::path> FindRunHelper() {
         }
     }
     return std::nullopt;
-}
-
-// The helper's environment carries UTF-8 as hex digits, so no locale of Wine's can
-// change the bytes on the way.
-std::string HexOf(std::string_view text) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0x0F];
-    }
-    return out;
 }
 
 class PosixChildProcess final : public ChildProcess {
@@ -223,9 +210,10 @@ std::unique_ptr<ChildProcess> StartChildProcess(const ChildProcessRequest& reque
                 return nullptr;
             }
             spec.argv.push_back(helper->string());
-            spec.extraEnvironment = {"CORVANE_RUN_EXE=" + HexOf(*windowsExe),
-                                     "CORVANE_RUN_PARAMS=" + HexOf(request.parameters),
-                                     "CORVANE_RUN_DIR=" + HexOf(*windowsDir)};
+            // UTF-8 as hex digits, so no locale of Wine's can change the bytes on the way.
+            spec.extraEnvironment = {"CORVANE_RUN_EXE=" + HexText(*windowsExe),
+                                     "CORVANE_RUN_PARAMS=" + HexText(request.parameters),
+                                     "CORVANE_RUN_DIR=" + HexText(*windowsDir)};
             spec.captureOutput = true;
             viaHelper = true;
         } else {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "updateinfo/publisher_key.h"
+#include "updateinfo/zip_package_writer.h"
+
+namespace corvane::publish {
+
+// Writes a package signed with key and gives the report both pack commands print: the
+// package's path, the key's public half and the entries' names. Throws std::runtime_error
+// when the package cannot be written.
+nlohmann::ordered_json WriteSignedPackage(const std::filesystem::path& outPath,
+                                          const std::vector<ZipPackageEntry>& entries,
+                                          const PublisherSecretKey& key);
+
+}  // namespace corvane::publish
