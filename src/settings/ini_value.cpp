@@ -3,11 +3,6 @@
 namespace corvane {
 
 std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
     bool hex = false;
     if (!text.empty() && text.front() == '$') {
         hex = true;
@@ -15,6 +10,12 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
     } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         hex = true;
         text.remove_prefix(2);
+    }
+    // Only a decimal number takes a sign: "-$10" is no number, so the default applies.
+    bool negative = false;
+    if (!hex && !text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
     }
     if (text.empty()) {
         return std::nullopt;

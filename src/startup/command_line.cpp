@@ -134,14 +134,16 @@ bool IsGuidShaped(std::string_view text) {
     if (text.empty() || text.front() != '{' || text.back() != '}') {
         return false;
     }
-    // Characters, not bytes: UTF-8 continuation bytes do not start a character.
-    std::size_t characters = 0;
+    // The length is counted in UTF-16 units, as Windows counts a string's length: a
+    // character beyond the Basic Multilingual Plane (a four-byte UTF-8 sequence) is two.
+    std::size_t units = 0;
     for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++characters;
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) {
+            units += byte >= 0xF0 ? 2 : 1;
         }
     }
-    return characters == 38;
+    return units == 38;
 }
 
 void ParseCommandLine(const std::vector<std::string>& parameters, RunConfig& config) {

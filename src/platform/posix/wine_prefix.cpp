@@ -1,12 +1,17 @@
 #include "platform/posix/wine_prefix.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <system_error>
 #include <vector>
 
+#include "platform/posix/file_descriptor.h"
 #include "platform/posix/home_dir.h"
 #include "text/string_utils.h"
 
@@ -15,38 +20,61 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> SplitWindowsComponents(std::string_view path) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (const char c : path) {
-        if (c == '\\' || c == '/') {
-            if (!current.empty()) {
-                parts.push_back(current);
-            }
-            current.clear();
-        } else {
-            current += c;
+// Folders opened only to look up names in them; O_PATH also passes folders we may
+// search but not list.
+#ifdef O_PATH
+constexpr int kWalkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kWalkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// The components of a Windows path after its drive, with "." dropped and ".." applied
+// (never above the drive's root, as on Windows). Lexical, as Windows resolves them.
+std::vector<std::string_view> NormalizedComponents(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos) {
+            end = path.size();
         }
-    }
-    if (!current.empty()) {
-        parts.push_back(current);
+        const std::string_view part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
     }
     return parts;
 }
 
-// The entry of `dir` named `name`, exactly or else without regard to case.
-fs::path ResolveComponent(const fs::path& dir, const std::string& name) {
-    std::error_code ec;
-    fs::path exact = dir / name;
-    if (fs::exists(fs::symlink_status(exact, ec))) {
+// The name of the entry of the open folder `dir` that is `name` exactly or else without
+// regard to case, as Wine finds it; empty when there is none.
+std::string FindEntryName(int dir, std::string_view name) {
+    const std::string exact(name);
+    struct stat info {};
+    if (::fstatat(dir, exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         return exact;
     }
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (EqualsIgnoreCase(it->path().filename().string(), name)) {
-            return it->path();
+    const int listFd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) {
+        return {};
+    }
+    // closedir closes listFd.
+    const std::unique_ptr<DIR, int (*)(DIR*)> list(::fdopendir(listFd), &::closedir);
+    if (!list) {
+        ::close(listFd);
+        return {};
+    }
+    while (const dirent* entry = ::readdir(list.get())) {
+        if (EqualsIgnoreCase(entry->d_name, name)) {
+            return entry->d_name;
         }
     }
-    return exact;
+    return {};
 }
 
 }  // namespace
@@ -87,21 +115,30 @@ std::optional<fs::path> MapWindowsPathInPrefix(const fs::path& prefix,
         root = prefix / "dosdevices" / root;
     }
     root = root.lexically_normal();
-    fs::path host = root;
-    for (const auto& part : SplitWindowsComponents(windowsPath.substr(2))) {
-        if (part == ".") {
-            continue;
+    // Each component is looked up in the folder opened for the one before it, so a deep
+    // path costs one step per component instead of a walk from the root for each.
+    std::string host = root.string();
+    std::optional<FileDescriptor> dir;
+    dir.emplace(::open(root.c_str(), kWalkFlags));
+    for (const std::string_view part : NormalizedComponents(windowsPath.substr(2))) {
+        std::string name;
+        if (dir && dir->get() >= 0) {
+            name = FindEntryName(dir->get(), part);
         }
-        if (part == "..") {
-            // Never above the drive's root, as on Windows.
-            if (host != root) {
-                host = host.parent_path();
-            }
-            continue;
+        if (name.empty()) {
+            // Past what exists the rest is taken as written.
+            name = part;
+            dir.reset();
+        } else {
+            const int next = ::openat(dir->get(), name.c_str(), kWalkFlags);
+            dir.emplace(next);
         }
-        host = ResolveComponent(host, part);
+        if (host.empty() || host.back() != '/') {
+            host += '/';
+        }
+        host += name;
     }
-    return host;
+    return fs::path(std::move(host));
 }
 
 std::optional<std::string> MapHostPathToWindows(const fs::path& prefix, const fs::path& hostPath) {

@@ -1,5 +1,6 @@
 #include "platform/posix/wine_registry_file.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -275,21 +276,6 @@ std::optional<WineRegistryValue> ParseValue(const std::vector<std::string_view>&
     return std::nullopt;
 }
 
-// Walks the sections; `visit` gets each header's path and the index of its line and
-// returns false to stop.
-template <typename Visit>
-void ForEachSection(const std::vector<std::string_view>& lines, Visit&& visit) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!lines[i].empty() && lines[i].front() == '[') {
-            if (const auto path = ParseKeyHeader(lines[i])) {
-                if (!visit(*path, i)) {
-                    return;
-                }
-            }
-        }
-    }
-}
-
 WineRegistryKey ReadSection(const std::vector<std::string_view>& lines, std::size_t header,
                             std::string path) {
     WineRegistryKey key;
@@ -335,17 +321,30 @@ std::string NormalizeRegistryPath(std::string_view path) {
     return out;
 }
 
-WineRegistryFile::WineRegistryFile(std::string text) : text_(std::move(text)) {
-    // The header options come before the first section.
-    for (const std::string_view line : SplitLines(text_)) {
-        if (!line.empty() && line.front() == '[') {
-            break;
+WineRegistryFile::WineRegistryFile(std::string text)
+    : text_(std::make_unique<const std::string>(std::move(text))), lines_(SplitLines(*text_)) {
+    bool inHeader = true;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const std::string_view line = lines_[i];
+        if (line.empty()) {
+            continue;
         }
+        if (line.front() == '[') {
+            inHeader = false;
+            if (auto path = ParseKeyHeader(line)) {
+                sections_.push_back({NormalizeRegistryPath(*path), i});
+            }
+            continue;
+        }
+        // The header options come before the first section.
         constexpr std::string_view kArch = "#arch=";
-        if (line.substr(0, kArch.size()) == kArch) {
+        if (inHeader && line.substr(0, kArch.size()) == kArch) {
             arch_ = AsciiLower(TrimControlAndSpace(line.substr(kArch.size())));
         }
     }
+    std::sort(sections_.begin(), sections_.end(), [](const Section& a, const Section& b) {
+        return a.path != b.path ? a.path < b.path : a.line < b.line;
+    });
 }
 
 bool WineRegistryFile::KeyExists(std::string_view path) const {
@@ -353,40 +352,39 @@ bool WineRegistryFile::KeyExists(std::string_view path) const {
     if (wanted.empty()) {
         return true;
     }
-    bool found = false;
-    ForEachSection(SplitLines(text_), [&](const std::string& sectionPath, std::size_t) {
-        const std::string have = NormalizeRegistryPath(sectionPath);
-        if (have == wanted ||
-            (have.size() > wanted.size() && have.compare(0, wanted.size(), wanted) == 0 &&
-             have[wanted.size()] == '\\')) {
-            found = true;
-        }
-        return !found;
-    });
-    return found;
+    const auto byPath = [](const Section& section, const std::string& name) {
+        return section.path < name;
+    };
+    const auto exact = std::lower_bound(sections_.begin(), sections_.end(), wanted, byPath);
+    if (exact != sections_.end() && exact->path == wanted) {
+        return true;
+    }
+    // Subkeys sort together right after "wanted\", whatever sorts between the two.
+    const std::string below = wanted + '\\';
+    const auto sub = std::lower_bound(sections_.begin(), sections_.end(), below, byPath);
+    return sub != sections_.end() && sub->path.compare(0, below.size(), below) == 0;
 }
 
 std::optional<WineRegistryKey> WineRegistryFile::FindKey(std::string_view path) const {
     const std::string wanted = NormalizeRegistryPath(path);
-    const auto lines = SplitLines(text_);
-    std::optional<WineRegistryKey> key;
-    ForEachSection(lines, [&](const std::string& sectionPath, std::size_t index) {
-        if (NormalizeRegistryPath(sectionPath) != wanted) {
-            return true;
-        }
-        key = ReadSection(lines, index, sectionPath);
-        return false;
-    });
-    return key;
+    const auto found = std::lower_bound(
+        sections_.begin(), sections_.end(), wanted,
+        [](const Section& section, const std::string& name) { return section.path < name; });
+    if (found == sections_.end() || found->path != wanted) {
+        return std::nullopt;
+    }
+    return ReadSection(lines_, found->line, *ParseKeyHeader(lines_[found->line]));
 }
 
 std::vector<WineRegistryKey> WineRegistryFile::AllKeys() const {
-    const auto lines = SplitLines(text_);
     std::vector<WineRegistryKey> keys;
-    ForEachSection(lines, [&](const std::string& sectionPath, std::size_t index) {
-        keys.push_back(ReadSection(lines, index, sectionPath));
-        return true;
-    });
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (!lines_[i].empty() && lines_[i].front() == '[') {
+            if (auto path = ParseKeyHeader(lines_[i])) {
+                keys.push_back(ReadSection(lines_, i, std::move(*path)));
+            }
+        }
+    }
     return keys;
 }
 

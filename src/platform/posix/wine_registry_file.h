@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,8 @@ struct WineRegistryKey {
 // octal), "str(2):" and "str(7):" strings, "hex:" and "hex(N):" data with continuation
 // lines, "dword:", the "#time", "#class" and "#link" lines, and the "#arch=" header. Bytes
 // outside escapes are single UTF-16 units, as Wine reads them. Lines it cannot make sense
-// of are skipped, as Wine skips them.
+// of are skipped, as Wine skips them. A player's system.reg runs to tens of megabytes, so
+// the file is split and its sections indexed once; each lookup then costs a binary search.
 class WineRegistryFile {
   public:
     explicit WineRegistryFile(std::string text);
@@ -57,7 +59,16 @@ class WineRegistryFile {
     std::vector<WineRegistryKey> AllKeys() const;
 
   private:
-    std::string text_;
+    struct Section {
+        std::string path;  // normalized
+        std::size_t line = 0;
+    };
+
+    // The views in lines_ point into *text_, which a move of this object does not relocate.
+    std::unique_ptr<const std::string> text_;
+    std::vector<std::string_view> lines_;
+    // Sorted by path, then by line, so the first of repeated sections wins, as before.
+    std::vector<Section> sections_;
     std::string arch_;
 };
 

@@ -54,6 +54,23 @@ TEST_F(WinePrefixMapping, MapsWindowsPathsThroughTheDriveLinks) {
     }
 }
 
+TEST_F(WinePrefixMapping, MapsAVeryDeepPathInOneStepPerComponent) {
+    // A walk from the root for every component would take hours here.
+    constexpr int kDepth = 300000;
+    std::string windows = "C:\\GAMES";
+    std::string host =
+        ((prefix_ / "dosdevices" / "../drive_c").lexically_normal() / "Games").string();
+    windows.reserve(windows.size() + 2 * kDepth);
+    host.reserve(host.size() + 2 * kDepth);
+    for (int i = 0; i < kDepth; ++i) {
+        windows += "\\a";
+        host += "/a";
+    }
+    windows += "\\..\\b";
+    host.back() = 'b';
+    EXPECT_EQ(MapWindowsPathInPrefix(prefix_, windows), fs::path(host));
+}
+
 TEST_F(WinePrefixMapping, FindsTheWindowsPathOfAHostFile) {
     EXPECT_EQ(MapHostPathToWindows(prefix_, prefix_ / "drive_c" / "Games" / "My Game"),
               "C:\\Games\\My Game");

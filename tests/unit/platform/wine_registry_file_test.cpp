@@ -105,6 +105,21 @@ TEST(WineRegistryFile, FindsKeysByNameAndByTheirSubkeys) {
     EXPECT_EQ(file.AllKeys().size(), 3U);
 }
 
+TEST(WineRegistryFile, IndexKeepsTheFirstOfRepeatedSectionsAndFindsSubkeysPastSiblings) {
+    // "a b" and "a!" sort between "a" and "a\\c"; the subkey must still be seen.
+    const WineRegistryFile file(
+        "[a b] 1\n\"v\"=\"sibling\"\n"
+        "[a!] 1\n"
+        "[A\\\\C] 1\n\"v\"=\"first\"\n"
+        "[a\\\\c] 2\n\"v\"=\"second\"\n");
+    EXPECT_TRUE(file.KeyExists("a"));
+    EXPECT_FALSE(file.KeyExists("a\\b"));
+    const auto key = file.FindKey("a\\c");
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->path, "A\\C");
+    EXPECT_EQ(key->FindValue("v")->data, Utf8ToUtf16LeBytes("first") + std::string(2, '\0'));
+}
+
 TEST(WineRegistryFile, SurvivesFilesThatAreNotRegistries) {
     for (const char* text : {"", "[", "[unclosed", "\"a\"=\"b\"", "#arch=win32",
                              "[k] 1\n\"v\"=hex:zz", "[k] 1\n\"v\"=hex(", "[k] 1\n\"v\"=\"\\x"}) {

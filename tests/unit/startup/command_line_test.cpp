@@ -61,6 +61,9 @@ TEST(CommandLine, GuidShape) {
         {"{" + std::string(36, 'x') + ")", false},
         {"", false},
         {cyrillic, true},  // 38 characters, 74 bytes
+        // Beyond the Basic Multilingual Plane a character is two UTF-16 units.
+        {"{" + std::string(34, 'x') + "\xF0\x9F\x8E\xAE}", true},
+        {"{" + std::string(35, 'x') + "\xF0\x9F\x8E\xAE}", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsGuidShaped(c.text), c.shaped) << c.text;

@@ -1,6 +1,7 @@
 #include "startup/installed_game.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -34,6 +35,25 @@ class InstalledGameTest : public ::testing::Test {
     testing::TempDir prefix_;
     testing::ScopedEnv env_{"WINEPREFIX", prefix_.Path().string()};
 };
+
+TEST_F(InstalledGameTest, AHiveThatIsNoRegularFileReadsAsAbsent) {
+    const std::string hive = (prefix_.Path() / "system.reg").string();
+    fs::create_directory(hive);
+    EXPECT_FALSE(InstalledGame(kGuid).IsRegistered());
+    fs::remove(hive);
+    // A pipe nobody writes to must not hold the run.
+    ASSERT_EQ(mkfifo(hive.c_str(), 0600), 0);
+    EXPECT_FALSE(InstalledGame(kGuid).IsRegistered());
+    EXPECT_EQ(InstalledGame(kGuid).DisplayName(), "");
+}
+
+TEST_F(InstalledGameTest, ReadsAHiveAgainOnceItChanged) {
+    WriteHive("system.reg", "win32", Section("Software\\\\Other", ""));
+    EXPECT_FALSE(InstalledGame(kGuid).IsRegistered());
+    WriteHive("system.reg", "win32", Section(kKey, "\"DisplayName\"=\"Game\"\n"));
+    EXPECT_TRUE(InstalledGame(kGuid).IsRegistered());
+    EXPECT_EQ(InstalledGame(kGuid).DisplayName(), "Game");
+}
 
 TEST_F(InstalledGameTest, BuildsTheKeyFromTheGuidAsGiven) {
     EXPECT_EQ(InstalledGame("{abc}").UninstallKey(),

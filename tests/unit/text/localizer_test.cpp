@@ -19,8 +19,9 @@ TLocalizer MakeLocalizer(TUpdaterLanguage lang, RunMode mode = RunMode::UPDATER,
     return TLocalizer(lang, mode, unknownOptions, displayName);
 }
 
-// The texts the user sees are compared byte for byte: quotes inside a text, CR LF line
-// breaks and the original misspellings all belong to them.
+// Every fixed text the user sees, compared byte for byte: quotes inside a text, CR LF line
+// breaks and the original misspellings all belong to them. The composed texts have tests
+// of their own below.
 struct FixedTextCase {
     const char* Id;
     const std::string TLocalizer::*Field;
@@ -31,18 +32,44 @@ struct FixedTextCase {
 const FixedTextCase kFixedTexts[] = {
     {"LauncherAppCaption", &TLocalizer::LauncherAppCaption, "Checking for updates..",
      "Проверка обновлений..."},
+    {"SetupAppCaption", &TLocalizer::SetupAppCaption, "Repack update", "Обновление репака"},
     {"BtnInstall", &TLocalizer::BtnInstall, "Install (%s)", "Установить (%s)"},
+    {"TorrBtnInstall", &TLocalizer::TorrBtnInstall, "Download .torrent", "Скачать .torrent"},
+    {"BtnRetry", &TLocalizer::BtnRetry, "Retry", "Повторить"},
+    {"BtnClose", &TLocalizer::BtnClose, "Close", "Закрыть"},
+    {"BtnCancel", &TLocalizer::BtnCancel, "Cancel", "Отмена"},
+    {"BtnSettings", &TLocalizer::BtnSettings, "Options", "Настройки"},
+    {"BtnBack", &TLocalizer::BtnBack, "Back", "Назад"},
+    {"FormConnectLabel", &TLocalizer::FormConnectLabel, "Retrieve information about update...",
+     "Получение информации об обновлении..."},
+    {"FormUpdateNoUpdate", &TLocalizer::FormUpdateNoUpdate, "Updates not available.",
+     "Обновления отсутствуют."},
+    {"UpdaterTimeUp", &TLocalizer::UpdaterTimeUp,
+     "Lifetime of an update system for this release has expired.",
+     "Срок действия системы обновления для данного релиза истек."},
     {"DlErrorStr", &TLocalizer::DlErrorStr,
      "Unable to get information about update.<br><br>Error: %s<br><br>Please try again later.",
      "Не удалось получить информацию об обновлении.<br><br>Ошибка: %s<br><br>Попробуйте еще раз "
      "чуть позже."},
+    {"UpdateSuccess", &TLocalizer::UpdateSuccess, "The update is installed!",
+     "Обновление установлено!"},
     {"RollbackNoteText", &TLocalizer::RollbackNoteText,
      "If after update game will not work properly, you can remove it using label \"Rollback Last "
      "Update\", located in game folder.",
      "При ухудшении работы игры после обновления, вы можете удалить его при помощи ярлыка \"Откат "
      "последнего обновления\", расположенного в папке с игрой."},
+    {"DlGetLinkStatus", &TLocalizer::DlGetLinkStatus, "Getting links to a file...",
+     "Получение ссылки на файл..."},
+    {"DlFileStatus", &TLocalizer::DlFileStatus, "Downloading update: %s/%s (%s%%)",
+     "Загрузка обновления: %s/%s (%s%%)"},
     {"DlTorrFileStatus", &TLocalizer::DlTorrFileStatus, "Downloading .torrent file...",
      "Загрузка .torrent-файла..."},
+    {"DlDone", &TLocalizer::DlDone, "Downloading complete.", "Загрузка завершена."},
+    {"InstallStatus", &TLocalizer::InstallStatus, "Installing update...",
+     "Установка обновления..."},
+    {"TorrentOpenStatus", &TLocalizer::TorrentOpenStatus, "Opening .torrent file...",
+     "Открытие .torrent-файла..."},
+    {"TorrentFinishing", &TLocalizer::TorrentFinishing, "Finishing...", "Завершение..."},
     {"UpdateDlError", &TLocalizer::UpdateDlError,
      "Could not download the update.<br><br>Error: %s<br><br>Download manualy (<link=%s>%s</link>) "
      "or try again later.",
@@ -61,12 +88,41 @@ const FixedTextCase kFixedTexts[] = {
      "Недостаточно месте на диске с игрой для установки этого обновления"},
     {"UpdErrorGameNotFound", &TLocalizer::UpdErrorGameNotFound, "Game not found on you computer",
      "Игра не обнаружена на вашем компьютере"},
+    {"UpdErrorGameVerHigher", &TLocalizer::UpdErrorGameVerHigher,
+     "Version of the game above version of this update",
+     "Версия игры выше версии данного обновления"},
+    {"UpdErrorGameVerMismatch", &TLocalizer::UpdErrorGameVerMismatch,
+     "Version of the game does not match the version required to install this update",
+     "Версия игры не соответствует версии, необходимой для установки этого обновления"},
+    {"UpdErrorPatcherStartError", &TLocalizer::UpdErrorPatcherStartError,
+     "Updating files has failed. Patcher exec failed",
+     "Обновление файлов завершилось неудачей. Не удалось выполнить патчер"},
+    {"UpdErrorPatcherError", &TLocalizer::UpdErrorPatcherError, "Updating files has failed",
+     "Обновление файлов завершилось неудачей"},
+    {"UpdErrorOnlyForRus", &TLocalizer::UpdErrorOnlyForRus, "This update only for Russian version",
+     "Это обновление только для русской версии"},
+    {"UpdErrorOnlyForEng", &TLocalizer::UpdErrorOnlyForEng, "This update only for English version",
+     "Это обновление только для английской версии"},
     {"UpdErrorLangMismatch", &TLocalizer::UpdErrorLangMismatch,
      "This update is not compatible with the localization of installed game",
      "Это обновление не совместимо с локализацией установленной игры"},
+    {"UnkSetupErrorMsg", &TLocalizer::UnkSetupErrorMsg, "Unknown", "Неизвестно"},
+    {"InvalidUpdateFile", &TLocalizer::InvalidUpdateFile, "The update file is damaged.",
+     "Файл обновления поврежден."},
+    {"InvalidTorrFile", &TLocalizer::InvalidTorrFile, ".torrent file is damaged.",
+     ".torrent-файл поврежден."},
+    {"DlGetLinkError", &TLocalizer::DlGetLinkError, "Could not get a direct link.",
+     "Не удалось получить прямую ссылку."},
     {"DlGetLinkError2", &TLocalizer::DlGetLinkError2,
      "Could not get a direct link (Error: %s; Code: %d).",
      "Не удалось получить прямую ссылку (Ошибка: %s; Код: %d)."},
+    {"ParserCompileError", &TLocalizer::ParserCompileError, "Unable to compile a parser.",
+     "Не удалось скомпилировать парсер."},
+    {"InvalidFile", &TLocalizer::InvalidFile,
+     "The file containing the version information is damaged.",
+     "Файл, содержащий информацию о версии, поврежден."},
+    {"InvalidParserCode", &TLocalizer::InvalidParserCode,
+     "The file containing the parser code is damaged.", "Файл, содержащий код парсера, поврежден."},
     {"UpdateOnDisk", &TLocalizer::UpdateOnDisk,
      "Update installer is already loaded in the \"%s\", upload it again?\r\n\r\nOtherwise, the "
      "installation will be done with existing installer.",
@@ -83,6 +139,8 @@ const FixedTextCase kFixedTexts[] = {
      "будет открыт в программе, ассоциированной для работы с .torrent-файлами. Если этого по "
      "каким-то причинам не произошло, вы можете открыть его вручную.\r\n\r\nПосле окончания "
      "загрузки инсталлятора обновления, вам необходимо будет запустить его самостоятельно."},
+    {"TorrentOpenMsgCapt", &TLocalizer::TorrentOpenMsgCapt,
+     ".torrent-file has been successfully downloaded", ".torrent-файл успешно загружен"},
     {"IntegrateFoudSetupPath", &TLocalizer::IntegrateFoudSetupPath,
      "Automatically identified directory containing the repack installation "
      "files:\r\n\r\n\"%s\"\r\n\r\nThis is the correct path?",
@@ -90,11 +148,24 @@ const FixedTextCase kFixedTexts[] = {
      "репака:\r\n\r\n\"%s\"\r\n\r\nЭто правильный путь?"},
     {"IntegrateFoudSetupPathCaption", &TLocalizer::IntegrateFoudSetupPathCaption,
      "This is the correct path?", "Это правильный путь?"},
+    {"IntegrateBrowse", &TLocalizer::IntegrateBrowse,
+     "Select directory containing setup files: setup.exe, data-a.bin, etc; or, if the repack "
+     "consists of several DVDs, folders: DVD1, DVD2, etc.",
+     "Выберите каталог, содержащий файлы инсталлятора: setup.exe, data-a.bin и т.п.; или, в случае "
+     "если репак разбит на несколько DVD, папки: DVD1, DVD2 и т.п."},
+    {"IntegrateDone", &TLocalizer::IntegrateDone, "Integration successfully completed.",
+     "Интеграция успешно завершена."},
+    {"IntegrateDoneCapt", &TLocalizer::IntegrateDoneCapt, "Integration completed",
+     "Интеграция завершена"},
     {"IntReqFilesNotFound", &TLocalizer::IntReqFilesNotFound,
      "Integration fail.\r\n\r\nThe selected and temporary directory is not contains following "
      "updates needed to integrate:\r\n\r\n%s",
      "Интеграция не завершена.\r\n\r\nНи в указанном, ни во временном каталоге не найдены "
      "следующие обновления, необходимые для интеграции текущего:\r\n\r\n%s"},
+    {"IntegrateCopyFail", &TLocalizer::IntegrateCopyFail,
+     "Integration fail.\r\n\r\nUnable to copy the update to selected folder.\r\n\r\n%s",
+     "Интеграция не завершена.\r\n\r\nНе удалось скопировать обновление в указанную "
+     "папку.\r\n\r\n%s"},
     {"ShellExecError", &TLocalizer::ShellExecError,
      "Unable to execute \"%s\"\r\n\r\nError: %s; Code: %d",
      "Невозможно выполнить \"%s\"\r\n\r\nОшибка: %s; Код: %d"},
@@ -108,8 +179,23 @@ const FixedTextCase kFixedTexts[] = {
     {"error_GameNotFound", &TLocalizer::error_GameNotFound,
      "Not found no one installed game, corresponding to the specified GUID \"%s\".",
      "Не найдено ни одной установленной игры, соответствующей указанному GUID \"%s\"."},
+    {"ProxyGroupCapt", &TLocalizer::ProxyGroupCapt, "Proxy settings:", "Настройки прокси:"},
+    {"ProxyCheckCapt", &TLocalizer::ProxyCheckCapt, "Use http-proxy", "Использовать http-прокси"},
+    {"ProxyIpCapt", &TLocalizer::ProxyIpCapt, "Url:", "Адрес:"},
+    {"ProxyPortCapt", &TLocalizer::ProxyPortCapt, "Port:", "Порт:"},
+    {"ProxyLoginCapt", &TLocalizer::ProxyLoginCapt, "Login:", "Логин:"},
+    {"ProxyPassCapt", &TLocalizer::ProxyPassCapt, "Password:", "Пароль:"},
+    {"MirrorGroupCapt", &TLocalizer::MirrorGroupCapt,
+     "Preferred mirror:", "Предпочтительное зеркало:"},
+    {"IgnoredVerGroupCapt", &TLocalizer::IgnoredVerGroupCapt,
+     "Ignored updates versions:", "Игнорируемые версии обновлений:"},
+    {"IgnoredVerRstBtnText", &TLocalizer::IgnoredVerRstBtnText, "Clear list", "Очистить список"},
     {"IgnoredVerEmpty", &TLocalizer::IgnoredVerEmpty, "<empty>", "<пусто>"},
+    {"TmpDirGroupStr", &TLocalizer::TmpDirGroupStr, "Temp directory:", "Временная директория:"},
     {"TmpDirSizeStr", &TLocalizer::TmpDirSizeStr, "Size: %s", "Объем: %s"},
+    {"TmpDirCleanBtnStr", &TLocalizer::TmpDirCleanBtnStr, "Clear", "Очистить"},
+    {"LauncherModeLblText", &TLocalizer::LauncherModeLblText, "Checking for available updates...",
+     "Проверка наличия обновлений..."},
     {"LauncherModeWndHint", &TLocalizer::LauncherModeWndHint, "ESC - skip", "ESC - пропустить"},
 };
 
