@@ -54,7 +54,7 @@ std::vector<std::string_view> NormalizedComponents(std::string_view path) {
 // The name of the entry of the open folder `dir` that is `name` exactly or else without
 // regard to case, as Wine finds it; empty when there is none.
 std::string FindEntryName(int dir, std::string_view name) {
-    const std::string exact(name);
+    std::string exact(name);
     struct stat info {};
     if (::fstatat(dir, exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         return exact;
