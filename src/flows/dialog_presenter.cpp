@@ -185,9 +185,7 @@ void DialogPresenter::ShowPage(DialogPage page) {
         FillPage(page);
         SetButtonsAfterSwitch(page);
     }
-    if (switchDepth_ == 0) {
-        FirePendingPress();
-    }
+    FirePendingPress();
 }
 
 void DialogPresenter::FillPage(DialogPage page) {
@@ -249,8 +247,11 @@ void DialogPresenter::SetButtonsAfterSwitch(DialogPage page) {
 }
 
 void DialogPresenter::FirePendingPress() {
-    if (!pendingPress_ || !dialogVisible_ || dialogClosed_ || context_.ExitRequested.load()) {
-        return;
+    if (!pendingPress_ || switchDepth_ > 0 || flowRunning_) {
+        return;  // kept for the end of the switch or the flow
+    }
+    if (!dialogVisible_ || dialogClosed_ || context_.ExitRequested.load()) {
+        return;  // kept until the dialog shows
     }
     const PendingPress press = *pendingPress_;
     pendingPress_.reset();
@@ -432,8 +433,13 @@ void DialogPresenter::RunFlow(const std::function<void()>& flow) {
     if (flowRunning_) {
         return;
     }
-    const ScopedFlag running(flowRunning_);
-    flow();
+    {
+        const ScopedFlag running(flowRunning_);
+        flow();
+    }
+    // A press the flow's last switch asked for (a forced update found by a repeated check,
+    // the done page of a forced update) comes once the flow is over.
+    FirePendingPress();
 }
 
 void DialogPresenter::OnLinkClicked(const std::string& target) {

@@ -72,201 +72,70 @@ const Shown kInstall{"Install (1.50 MB)", true};
 const Shown kOptionsShown{"Options", true};
 const Shown kOptionsHidden{"Options", false};
 
+// clang-format off
 const Case kCases[] = {
-    {"checking page",
-     kChecking,
-     kUpdater,
-     TUpdateState::Checking,
-     kPlain,
-     kChecking,
-     kHidden,
-     "Close",
-     kOptionsHidden,
-     kDownload,
-     {}},
-    {"direct update",
-     kInfo,
-     kUpdater,
-     kAvailable,
-     kPlain,
-     kInfo,
-     kInstall,
-     "Close",
-     kOptionsShown,
-     kDownload,
-     {}},
-    {"direct update in the launcher",
-     kInfo,
-     kLauncher,
-     kAvailable,
-     kPlain,
-     kInfo,
-     kInstall,
-     "Close",
-     kOptionsShown,
-     kDownload,
-     {}},
-    {"forced direct update presses download", kInfo, kUpdater, kAvailable, kForced, kInfo, kInstall,
-     "Close", kOptionsShown, kDownload, kDownload},
-    {"size 0: no download, Enter closes",
-     kInfo,
-     kUpdater,
-     kAvailable,
+    // name, page, mode, state, flags,
+    //     then: active page, download, close button, options, default, pressed by itself
+    {"checking page", kChecking, kUpdater, TUpdateState::Checking, kPlain,
+         kChecking, kHidden, "Close", kOptionsHidden, kDownload, {}},
+    {"direct update", kInfo, kUpdater, kAvailable, kPlain,
+         kInfo, kInstall, "Close", kOptionsShown, kDownload, {}},
+    {"direct update in the launcher", kInfo, kLauncher, kAvailable, kPlain,
+         kInfo, kInstall, "Close", kOptionsShown, kDownload, {}},
+    {"forced direct update presses download", kInfo, kUpdater, kAvailable, kForced,
+         kInfo, kInstall, "Close", kOptionsShown, kDownload, kDownload},
+    {"size 0: no download, Enter closes", kInfo, kUpdater, kAvailable,
      {false, true, false, false, 0, false},
-     kInfo,
-     {"Install (0 B)", false},
-     "Close",
-     kOptionsShown,
-     kCancelOk,
-     {}},
-    {"negative size, forced: nothing pressed",
-     kInfo,
-     kLauncher,
-     kAvailable,
+         kInfo, {"Install (0 B)", false}, "Close", kOptionsShown, kCancelOk, {}},
+    {"negative size, forced: nothing pressed", kInfo, kLauncher, kAvailable,
      {false, true, false, false, -5, true},
-     kInfo,
-     {"Install (-5 B)", false},
-     "Close",
-     kOptionsShown,
-     kCancelOk,
-     {}},
-    {"setup with a torrent offered",
-     kInfo,
-     kSetup,
-     kAvailable,
+         kInfo, {"Install (-5 B)", false}, "Close", kOptionsShown, kCancelOk, {}},
+    {"setup with a torrent offered", kInfo, kSetup, kAvailable,
      {false, true, false, true, kSize, false},
-     kInfo,
-     {"Download .torrent", true},
-     "Close",
-     kOptionsShown,
-     kDownload,
-     {}},
-    {"setup without a torrent",
-     kInfo,
-     kSetup,
-     kAvailable,
-     kForced,
-     kInfo,
-     {"Download .torrent", false},
-     "Close",
-     kOptionsShown,
-     kDownload,
-     {}},
-    {"update delivered as a torrent",
-     kInfo,
-     kUpdater,
-     kAvailable,
+         kInfo, {"Download .torrent", true}, "Close", kOptionsShown, kDownload, {}},
+    {"setup without a torrent", kInfo, kSetup, kAvailable, kForced,
+         kInfo, {"Download .torrent", false}, "Close", kOptionsShown, kDownload, {}},
+    {"update delivered as a torrent", kInfo, kUpdater, kAvailable,
      {false, true, true, false, kSize, false},
-     kInfo,
-     {"Download .torrent", true},
-     "Close",
-     kOptionsShown,
-     kDownload,
-     {}},
-    {"no links: download stays as it was",
-     kInfo,
-     kUpdater,
-     kAvailable,
+         kInfo, {"Download .torrent", true}, "Close", kOptionsShown, kDownload, {}},
+    {"no links: download stays as it was", kInfo, kUpdater, kAvailable,
      {false, false, false, false, kSize, false},
-     kInfo,
-     kHidden,
-     "Close",
-     kOptionsShown,
-     kDownload,
-     {}},
-    {"no update",
-     kInfo,
-     kUpdater,
-     TUpdateState::NoUpdate,
-     kPlain,
-     kInfo,
-     kHidden,
-     "Close",
-     kOptionsShown,
-     kDownload,
-     {}},
-    {"expired release",
-     kInfo,
-     kUpdater,
-     TUpdateState::Checking,
+         kInfo, kHidden, "Close", kOptionsShown, kDownload, {}},
+    {"no update", kInfo, kUpdater, TUpdateState::NoUpdate, kPlain,
+         kInfo, kHidden, "Close", kOptionsShown, kDownload, {}},
+    {"expired release", kInfo, kUpdater, TUpdateState::Checking,
      {true, true, false, false, kSize, false},
-     kInfo,
-     kHidden,
-     "Close",
-     kOptionsHidden,
-     kDownload,
-     {}},
-    {"failed check goes on to the error page",
-     kInfo,
-     kUpdater,
-     TUpdateState::Error,
-     kPlain,
-     kError,
-     {"Retry", true},
-     "Close",
-     kOptionsShown,
-     kDownload,
-     {}},
-    {"progress page",
-     kProgress,
-     kUpdater,
-     kAvailable,
-     kForced,
-     kProgress,
-     kHidden,
-     "Cancel",
-     kOptionsHidden,
-     kDownload,
-     {}},
-    {"error page",
-     kError,
-     kLauncher,
-     kAvailable,
-     kPlain,
-     kError,
-     {"Retry", true},
-     "Close",
-     kOptionsShown,
-     kDownload,
-     {}},
-    {"error page of an expired release",
-     kError,
-     kUpdater,
-     kAvailable,
+         kInfo, kHidden, "Close", kOptionsHidden, kDownload, {}},
+    {"failed check goes on to the error page", kInfo, kUpdater, TUpdateState::Error, kPlain,
+         kError, {"Retry", true}, "Close", kOptionsShown, kDownload, {}},
+    {"progress page", kProgress, kUpdater, kAvailable, kForced,
+         kProgress, kHidden, "Cancel", kOptionsHidden, kDownload, {}},
+    {"error page", kError, kLauncher, kAvailable, kPlain,
+         kError, {"Retry", true}, "Close", kOptionsShown, kDownload, {}},
+    {"error page of an expired release", kError, kUpdater, kAvailable,
      {true, true, false, false, kSize, false},
-     kError,
-     {"Retry", true},
-     "Close",
-     kOptionsHidden,
-     kDownload,
-     {}},
-    {"done page",
-     kDone,
-     kUpdater,
-     kAvailable,
-     kPlain,
-     kDone,
-     kHidden,
-     "Close",
-     kOptionsHidden,
-     kDownload,
-     {}},
-    {"done page of a forced update closes", kDone, kUpdater, kAvailable, kForced, kDone, kHidden,
-     "Close", kOptionsHidden, kDownload, kCancelOk},
-    {"options page",
-     kOptions,
-     kSetup,
-     kAvailable,
-     kPlain,
-     kOptions,
-     kHidden,
-     "Close",
-     {"Back", true},
-     kDownload,
-     {}},
+         kError, {"Retry", true}, "Close", kOptionsHidden, kDownload, {}},
+    {"done page", kDone, kUpdater, kAvailable, kPlain,
+         kDone, kHidden, "Close", kOptionsHidden, kDownload, {}},
+    {"done page of a forced update closes", kDone, kUpdater, kAvailable, kForced,
+         kDone, kHidden, "Close", kOptionsHidden, kDownload, kCancelOk},
+    {"options page", kOptions, kSetup, kAvailable, kPlain,
+         kOptions, kHidden, "Close", {"Back", true}, kDownload, {}},
 };
+// clang-format on
 
-class ButtonRules : public testing::PresenterTest {};
+class ButtonRules : public testing::PresenterTest {
+  protected:
+    // A direct update of 1000 bytes, forced or not, its state set or left to a check.
+    void DirectUpdate(bool force, bool available = true) {
+        if (available) {
+            Offer();
+        }
+        context.Info.HasPatchLinks = true;
+        context.Info.PatchSize = 1000;
+        context.Info.ForceUpdate = force;
+    }
+};
 
 class ButtonRuleTable : public testing::PresenterTest,
                         public ::testing::WithParamInterface<Case> {};
@@ -334,10 +203,7 @@ TEST_F(ButtonRules, TheErrorPageAfterAFailedCheckRemembersTheUpdatePage) {
 // progress window) starts its download once the dialog shows, not before.
 TEST_F(ButtonRules, AForcedDownloadWaitsForTheDialogToShow) {
     Make(kLauncher);
-    Offer();
-    context.Info.HasPatchLinks = true;
-    context.Info.PatchSize = 1000;
-    context.Info.ForceUpdate = true;
+    DirectUpdate(true);
     presenter->ShowPage(kInfo);
     EXPECT_EQ(actions.downloads, 0);
     presenter->ShowDialog();
@@ -346,9 +212,7 @@ TEST_F(ButtonRules, AForcedDownloadWaitsForTheDialogToShow) {
 
 TEST_F(ButtonRules, AButtonThatIsHiddenOrDisabledCannotBePressed) {
     Start();
-    Offer();
-    context.Info.HasPatchLinks = true;
-    context.Info.PatchSize = 1000;
+    DirectUpdate(false);
     presenter->ShowPage(kChecking);
     presenter->OnButtonPressed(kDownload);
     EXPECT_EQ(actions.downloads, 0);
@@ -365,9 +229,7 @@ TEST_F(ButtonRules, AButtonThatIsHiddenOrDisabledCannotBePressed) {
 // download button then is no second download.
 TEST_F(ButtonRules, ADownloadPressWhileADownloadRunsIsIgnored) {
     Start();
-    Offer();
-    context.Info.HasPatchLinks = true;
-    context.Info.PatchSize = 1000;
+    DirectUpdate(false);
     presenter->ShowPage(kChecking);
     presenter->ShowPage(kInfo);
     actions.whileDownloading = [this] {
@@ -399,6 +261,35 @@ TEST_F(ButtonRules, RetryOnTheErrorPageRepeatsTheCheck) {
     EXPECT_EQ(view.labels[DialogLabel::Checking], "Retrieve information about update...");
     EXPECT_EQ(view.labels[DialogLabel::UpdateInfo], "checked");
     EXPECT_FALSE(view.buttons[kDownload].visible);
+}
+
+TEST_F(ButtonRules, ARetryThatFindsAForcedUpdateStartsItsDownload) {
+    Start();
+    context.UpdateState = TUpdateState::Error;
+    presenter->ShowPage(kChecking);
+    presenter->ShowPage(kInfo);
+    nextCheckState = kAvailable;
+    DirectUpdate(true, false);
+    presenter->OnButtonPressed(kDownload);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(actions.downloads, 1);
+}
+
+// The installation of a forced update ends on the done page, which closes the dialog once
+// the download flow has returned.
+TEST_F(ButtonRules, AForcedUpdateClosesTheDialogAfterItsInstallation) {
+    Start();
+    DirectUpdate(true);
+    actions.whileDownloading = [this] {
+        presenter->ShowPage(kProgress);
+        presenter->ShowPage(kDone);
+        EXPECT_FALSE(view.dialogClosed);
+    };
+    presenter->ShowPage(kChecking);
+    presenter->ShowPage(kInfo);
+    EXPECT_EQ(actions.downloads, 1);
+    EXPECT_TRUE(view.dialogClosed);
+    EXPECT_TRUE(context.ExitRequested.load());
 }
 
 TEST_F(ButtonRules, OptionsButtonEntersAndLeavesTheOptionsPage) {
