@@ -225,6 +225,7 @@ void FakeDialogView::PrepareOptionsPage(const OptionsCaptions& captions) {
 
 OptionsValues FakeDialogView::GetOptions() {
     OnOwnerThread("GetOptions");
+    Record("GetOptions");
     return options;
 }
 

@@ -2,6 +2,7 @@
 // and once the windows go away every call fails at once instead of blocking its worker.
 #include "flows/ui_call_queue.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,6 +32,16 @@ TEST(UiCallQueue, AWorkersCallRunsOnTheWindowsThreadDuringAWait) {
     worker.join();
     EXPECT_TRUE(invoked);
     EXPECT_EQ(ranOn, windows);
+}
+
+TEST(UiCallQueue, TheFakeWindowsRefuseCallsFromAnotherThread) {
+    testing::FakeDialogView view;
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+        {
+            std::thread worker([&view] { view.ShowDialog(); });
+            worker.join();
+        },
+        "ShowDialog was called on a thread that does not own the windows");
 }
 
 TEST(UiCallQueue, OnTheWindowsThreadACallRunsAtOnce) {
