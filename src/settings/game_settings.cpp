@@ -13,23 +13,38 @@ std::int32_t ReadUpdateVersion(const std::filesystem::path& gameSettingsFile) {
     return IniFile::Load(gameSettingsFile).ReadInteger(kSettingsSection, "UpdateVersion", 0);
 }
 
+SettingsWriteResult WriteSkipWindow(const std::filesystem::path& gameSettingsFile,
+                                    std::int32_t value) {
+    return WriteSettingsValue(gameSettingsFile, "SkipWindow", std::to_string(value));
+}
+
+SettingsWriteResult WriteUpdateVersion(const std::filesystem::path& gameSettingsFile,
+                                       std::int32_t value) {
+    return WriteSettingsValue(gameSettingsFile, "UpdateVersion", std::to_string(value));
+}
+
 bool WriteSkipWindow(const std::filesystem::path& gameSettingsFile, std::int32_t value,
                      DialogPort& port) {
-    return WriteSettingsValue(gameSettingsFile, "SkipWindow", std::to_string(value), port);
+    return ShowSettingsWriteErrors(WriteSkipWindow(gameSettingsFile, value), port);
 }
 
 bool WriteUpdateVersion(const std::filesystem::path& gameSettingsFile, std::int32_t value,
                         DialogPort& port) {
-    return WriteSettingsValue(gameSettingsFile, "UpdateVersion", std::to_string(value), port);
+    return ShowSettingsWriteErrors(WriteUpdateVersion(gameSettingsFile, value), port);
 }
 
 std::string ReadIgnoredVersionValue(const std::filesystem::path& gameSettingsFile) {
     return IniFile::Load(gameSettingsFile).ReadString(kSettingsSection, "IgnoredVersion", "");
 }
 
+SettingsWriteResult WriteIgnoredVersionValue(const std::filesystem::path& gameSettingsFile,
+                                             std::string_view value) {
+    return WriteSettingsValue(gameSettingsFile, "IgnoredVersion", value);
+}
+
 bool WriteIgnoredVersionValue(const std::filesystem::path& gameSettingsFile, std::string_view value,
                               DialogPort& port) {
-    return WriteSettingsValue(gameSettingsFile, "IgnoredVersion", value, port);
+    return ShowSettingsWriteErrors(WriteIgnoredVersionValue(gameSettingsFile, value), port);
 }
 
 }  // namespace corvane

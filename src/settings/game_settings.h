@@ -6,18 +6,23 @@
 #include <string_view>
 
 #include "dialog/dialog_port.h"
+#include "settings/settings_file.h"
 
 namespace corvane {
 
 // The per-game values of "Settings.ini": whether the installer should stay quiet about an
 // update ("SkipWindow" 1, "UpdateVersion" the update's version) and the raw ignored-version
-// list. Each write takes effect at once; a failed write is shown as an error box naming the
-// file, and the result is false.
+// list. Each write takes effect at once and returns its failures, each naming the file; the
+// forms that take a port show them as error boxes and return false.
 
 // 0 when the file or value is missing or no integer.
 std::int32_t ReadSkipWindow(const std::filesystem::path& gameSettingsFile);
 std::int32_t ReadUpdateVersion(const std::filesystem::path& gameSettingsFile);
 
+SettingsWriteResult WriteSkipWindow(const std::filesystem::path& gameSettingsFile,
+                                    std::int32_t value);
+SettingsWriteResult WriteUpdateVersion(const std::filesystem::path& gameSettingsFile,
+                                       std::int32_t value);
 bool WriteSkipWindow(const std::filesystem::path& gameSettingsFile, std::int32_t value,
                      DialogPort& port);
 bool WriteUpdateVersion(const std::filesystem::path& gameSettingsFile, std::int32_t value,
@@ -26,6 +31,8 @@ bool WriteUpdateVersion(const std::filesystem::path& gameSettingsFile, std::int3
 // "IgnoredVersion" as it stands in the file (empty when missing); the list rule that splits
 // it belongs to the ignored-version list.
 std::string ReadIgnoredVersionValue(const std::filesystem::path& gameSettingsFile);
+SettingsWriteResult WriteIgnoredVersionValue(const std::filesystem::path& gameSettingsFile,
+                                             std::string_view value);
 bool WriteIgnoredVersionValue(const std::filesystem::path& gameSettingsFile, std::string_view value,
                               DialogPort& port);
 

@@ -36,9 +36,14 @@ void LoadIgnoredVersions(TIntList& list, const std::filesystem::path& gameSettin
     AddIgnoredVersions(list, ReadIgnoredVersionValue(gameSettingsFile));
 }
 
+SettingsWriteResult SaveIgnoredVersions(const TIntList& list,
+                                        const std::filesystem::path& gameSettingsFile) {
+    return WriteIgnoredVersionValue(gameSettingsFile, IgnoredVersionsValue(list));
+}
+
 bool SaveIgnoredVersions(const TIntList& list, const std::filesystem::path& gameSettingsFile,
                          DialogPort& port) {
-    return WriteIgnoredVersionValue(gameSettingsFile, IgnoredVersionsValue(list), port);
+    return ShowSettingsWriteErrors(SaveIgnoredVersions(list, gameSettingsFile), port);
 }
 
 bool IsIgnored(const TIntList& list, std::int32_t version) {

@@ -7,6 +7,7 @@
 
 #include "dialog/dialog_port.h"
 #include "settings/int_list.h"
+#include "settings/settings_file.h"
 
 namespace corvane {
 
@@ -24,8 +25,10 @@ std::string IgnoredVersionsValue(const TIntList& list);
 // Reads "IgnoredVersion" of the game's "Settings.ini" into the list. A missing file or key
 // adds nothing.
 void LoadIgnoredVersions(TIntList& list, const std::filesystem::path& gameSettingsFile);
-// Writes the list to "IgnoredVersion" at once. A failed write is shown as an error box that
-// names the file, and the run goes on; the result tells whether the value was written.
+// Writes the list to "IgnoredVersion" at once; a failure names the file, and the run goes on.
+// The form with a port shows it as an error box and tells whether the value was written.
+SettingsWriteResult SaveIgnoredVersions(const TIntList& list,
+                                        const std::filesystem::path& gameSettingsFile);
 bool SaveIgnoredVersions(const TIntList& list, const std::filesystem::path& gameSettingsFile,
                          DialogPort& port);
 

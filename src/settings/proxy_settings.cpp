@@ -21,8 +21,8 @@ ProxySettings LoadProxySettings(const std::filesystem::path& updaterSettingsFile
     return settings;
 }
 
-bool SaveProxySettings(const std::filesystem::path& updaterSettingsFile,
-                       const ProxySettings& settings, DialogPort& port) {
+SettingsWriteResult SaveProxySettings(const std::filesystem::path& updaterSettingsFile,
+                                      const ProxySettings& settings) {
     IniFile file = IniFile::Load(updaterSettingsFile);
     file.WriteString(kSettingsSection, "UseProxy", settings.UseProxy ? "1" : "0");
     file.WriteString(kSettingsSection, "ProxyIp", settings.ProxyIp);
@@ -39,14 +39,18 @@ bool SaveProxySettings(const std::filesystem::path& updaterSettingsFile,
     if (protectedPass) {
         file.WriteString(kSettingsSection, "ProxyPass", *protectedPass);
     }
-    const bool saved = SaveSettingsFile(file, port);
+    SettingsWriteResult result = SaveSettingsFile(file);
     if (!protectedPass) {
-        ShowError(port,
-                  "The proxy password was not saved, because it could not be protected.\r\n\r\n" +
-                      protectError,
-                  "");
+        result.Errors.push_back(
+            "The proxy password was not saved, because it could not be protected.\r\n\r\n" +
+            protectError);
     }
-    return saved && protectedPass.has_value();
+    return result;
+}
+
+bool SaveProxySettings(const std::filesystem::path& updaterSettingsFile,
+                       const ProxySettings& settings, DialogPort& port) {
+    return ShowSettingsWriteErrors(SaveProxySettings(updaterSettingsFile, settings), port);
 }
 
 bool IsProxyInUse(const ProxySettings& settings) {

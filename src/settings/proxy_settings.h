@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialog/dialog_port.h"
+#include "settings/settings_file.h"
 
 namespace corvane {
 
@@ -24,8 +25,11 @@ struct ProxySettings {
 ProxySettings LoadProxySettings(const std::filesystem::path& updaterSettingsFile);
 
 // Writes UseProxy, ProxyIp, ProxyPort, ProxyLogin and ProxyPass in that order, the password
-// only in protected form. A failure is shown as an error box naming the file (never showing
-// the password) and the result is false; the caller goes on either way.
+// only in protected form. Each failure names the file or says that the password could not
+// be protected (never showing the password); the caller goes on either way.
+SettingsWriteResult SaveProxySettings(const std::filesystem::path& updaterSettingsFile,
+                                      const ProxySettings& settings);
+// The same, its failures shown as error boxes; false when there was one.
 bool SaveProxySettings(const std::filesystem::path& updaterSettingsFile,
                        const ProxySettings& settings, DialogPort& port);
 

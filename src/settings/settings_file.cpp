@@ -10,20 +10,36 @@ std::filesystem::path GameSettingsPath(const std::filesystem::path& gameDataDir)
     return gameDataDir / "Settings.ini";
 }
 
-bool SaveSettingsFile(const IniFile& file, DialogPort& port) {
+SettingsWriteResult SaveSettingsFile(const IniFile& file) {
+    SettingsWriteResult result;
     std::string errorText;
-    if (file.Save(errorText)) {
-        return true;
+    if (!file.Save(errorText)) {
+        result.Errors.push_back(std::move(errorText));
     }
-    ShowError(port, errorText, "");
-    return false;
+    return result;
+}
+
+SettingsWriteResult WriteSettingsValue(const std::filesystem::path& file, std::string_view key,
+                                       std::string_view value) {
+    IniFile settings = IniFile::Load(file);
+    settings.WriteString(kSettingsSection, key, value);
+    return SaveSettingsFile(settings);
+}
+
+bool ShowSettingsWriteErrors(const SettingsWriteResult& result, DialogPort& port) {
+    for (const std::string& error : result.Errors) {
+        ShowError(port, error, "");
+    }
+    return result.Written();
+}
+
+bool SaveSettingsFile(const IniFile& file, DialogPort& port) {
+    return ShowSettingsWriteErrors(SaveSettingsFile(file), port);
 }
 
 bool WriteSettingsValue(const std::filesystem::path& file, std::string_view key,
                         std::string_view value, DialogPort& port) {
-    IniFile settings = IniFile::Load(file);
-    settings.WriteString(kSettingsSection, key, value);
-    return SaveSettingsFile(settings, port);
+    return ShowSettingsWriteErrors(WriteSettingsValue(file, key, value), port);
 }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialog/dialog_port.h"
 #include "settings/ini_file.h"
@@ -16,12 +17,25 @@ inline constexpr std::string_view kSettingsSection = "Settings";
 std::filesystem::path UpdaterSettingsPath(const std::filesystem::path& appDataDir);
 std::filesystem::path GameSettingsPath(const std::filesystem::path& gameDataDir);
 
-// Writes a settings document back to its file. A failure is shown as an error box whose
-// text names the file and the cause; the run goes on, and the result says whether the file
-// was written.
-bool SaveSettingsFile(const IniFile& file, DialogPort& port);
+// What writing a settings file came to: no errors, or one text per failure, each naming
+// the file and the cause. The caller shows them; the run goes on either way.
+struct SettingsWriteResult {
+    std::vector<std::string> Errors;
 
-// Writes one value of the "Settings" section at once, reporting a failure as above.
+    bool Written() const { return Errors.empty(); }
+};
+
+// Writes a settings document back to its file.
+SettingsWriteResult SaveSettingsFile(const IniFile& file);
+// Writes one value of the "Settings" section at once.
+SettingsWriteResult WriteSettingsValue(const std::filesystem::path& file, std::string_view key,
+                                       std::string_view value);
+
+// Shows each failure of a write as an error box; true when there was none.
+bool ShowSettingsWriteErrors(const SettingsWriteResult& result, DialogPort& port);
+
+// The same writes, their failures shown at once through the port.
+bool SaveSettingsFile(const IniFile& file, DialogPort& port);
 bool WriteSettingsValue(const std::filesystem::path& file, std::string_view key,
                         std::string_view value, DialogPort& port);
 

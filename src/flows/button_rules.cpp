@@ -1,0 +1,77 @@
+#include "flows/button_rules.h"
+
+#include "text/localizer.h"
+#include "text/text_format.h"
+
+namespace corvane {
+namespace {
+
+// The update page of an available update: what its download button offers.
+void PlanUpdatePage(const ButtonRuleInputs& inputs, const TLocalizer& texts, ButtonPlan& plan) {
+    const UpdateInfo& info = *inputs.info;
+    ButtonChange& download = plan[DialogButton::Download];
+    const bool setup = inputs.mode == RunMode::SETUP;
+    if (!setup && info.HasPatchLinks && !info.PatchIsTorrent) {
+        download.caption = FormatText(texts.BtnInstall, {inputs.patchSizeText});
+        if (info.PatchSize > 0) {
+            download.visible = true;
+            if (info.ForceUpdate) {
+                plan.autoPress = DialogButton::Download;
+            }
+        } else {
+            // Nothing to download: Enter closes instead.
+            plan.defaultButton = DialogButton::CancelOk;
+        }
+    } else if (setup || info.PatchIsTorrent) {
+        download.caption = texts.TorrBtnInstall;
+        download.visible = info.TorrentAvailable || info.PatchIsTorrent;
+    }
+}
+
+}  // namespace
+
+ButtonPlan PlanButtons(const ButtonRuleInputs& inputs, const TLocalizer& texts) {
+    ButtonPlan plan;
+    ButtonChange& download = plan[DialogButton::Download];
+    ButtonChange& cancelOk = plan[DialogButton::CancelOk];
+    ButtonChange& options = plan[DialogButton::Options];
+
+    options.caption = texts.BtnSettings;
+    cancelOk.caption = texts.BtnClose;
+    const DialogPage page = inputs.page;
+    options.visible = !inputs.expired && (page == DialogPage::Information ||
+                                          page == DialogPage::Error || page == DialogPage::Options);
+    switch (page) {
+        case DialogPage::Checking:
+            download.visible = false;
+            break;
+        case DialogPage::Information:
+            if (inputs.state == TUpdateState::Error) {
+                plan.showErrorPage = true;
+            } else if (inputs.state == TUpdateState::Available && inputs.info != nullptr) {
+                PlanUpdatePage(inputs, texts, plan);
+            }
+            break;
+        case DialogPage::Progress:
+            cancelOk.caption = texts.BtnCancel;
+            download.visible = false;
+            break;
+        case DialogPage::Error:
+            download.caption = texts.BtnRetry;
+            download.visible = true;
+            break;
+        case DialogPage::Done:
+            if (inputs.info != nullptr && inputs.info->ForceUpdate) {
+                plan.autoPress = DialogButton::CancelOk;
+            }
+            break;
+        case DialogPage::Options:
+            plan.enterOptions = true;
+            download.visible = false;
+            options.caption = texts.BtnBack;
+            break;
+    }
+    return plan;
+}
+
+}  // namespace corvane

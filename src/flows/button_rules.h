@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "dialog/dialog_port.h"
+#include "startup/run_mode.h"
+#include "updateinfo/update_info.h"
+#include "updateinfo/update_state.h"
+
+namespace corvane {
+
+class TLocalizer;
+
+// What the dialog's three buttons become after a page switch. Every switch sets the captions
+// of the options and the close button again and decides which buttons show; where the
+// rules keep a button as it was, the plan says nothing about it.
+struct ButtonChange {
+    std::optional<std::string> caption;
+    std::optional<bool> visible;
+};
+
+struct ButtonPlan {
+    // By DialogButton: Download, CancelOk, Options.
+    std::array<ButtonChange, 3> changes;
+    // Enter presses this one while it is visible.
+    DialogButton defaultButton = DialogButton::Download;
+    // A button the program presses by itself once the switch is done.
+    std::optional<DialogButton> autoPress;
+    // The update page after a failed check: the error page shows instead.
+    bool showErrorPage = false;
+    // The options page is being entered.
+    bool enterOptions = false;
+
+    ButtonChange& operator[](DialogButton button) { return changes[static_cast<int>(button)]; }
+    const ButtonChange& operator[](DialogButton button) const {
+        return changes[static_cast<int>(button)];
+    }
+};
+
+struct ButtonRuleInputs {
+    DialogPage page = DialogPage::Checking;
+    RunMode mode = RunMode::UPDATER;
+    TUpdateState state = TUpdateState::Checking;
+    bool expired = false;
+    const UpdateInfo* info = nullptr;
+    // The size of the update as the install button shows it.
+    std::string patchSizeText;
+};
+
+ButtonPlan PlanButtons(const ButtonRuleInputs& inputs, const TLocalizer& texts);
+
+}  // namespace corvane

@@ -1,0 +1,123 @@
+// How the windows close: the dialog with its questions and its clean-up, the progress
+// window, and the hidden main window that passes a close on.
+#include "flows/dialog_presenter.h"
+#include "flows/scoped_flag.h"
+#include "flows/updates_folder.h"
+#include "settings/game_settings.h"
+#include "settings/ignored_versions.h"
+#include "settings/proxy_settings.h"
+#include "startup/run_context.h"
+
+namespace corvane {
+
+bool DialogPresenter::OnDialogCloseAsked() {
+    return RunClosing();
+}
+
+void DialogPresenter::CloseDialog() {
+    if (dialogClosed_) {
+        return;
+    }
+    if (RunClosing()) {
+        view_.CloseDialog();
+    }
+}
+
+bool DialogPresenter::RunClosing() {
+    if (dialogClosed_) {
+        return true;
+    }
+    // While the installer runs or the .torrent file is handed over, and while a closing
+    // already asks its questions, the dialog stays.
+    if (context_.DialogBusy || closing_) {
+        return false;
+    }
+    const ScopedFlag closing(closing_);
+    const UpdateInfo& info = context_.Info;
+    const bool available = context_.UpdateState == TUpdateState::Available;
+    if (context_.Config.Mode == RunMode::SETUP && !info.Critical && available) {
+        HideDialog();
+        if (AskIgnoreUpdate()) {
+            if (const auto file = SettingsFile(context_.Config.GameDataDir, GameSettingsPath)) {
+                ShowWriteErrors(WriteSkipWindow(*file, 1));
+                ShowWriteErrors(WriteUpdateVersion(*file, info.Version));
+            }
+        }
+    }
+    if (activePage_ == DialogPage::Information && available && info.AllowIgnore) {
+        if (AskIgnoreUpdate()) {
+            context_.IgnoredVersions.Add(info.Version);
+            SaveIgnoredList();
+        }
+    }
+    if (const auto file = SettingsFile(context_.Config.AppDataDir, UpdaterSettingsPath)) {
+        ShowWriteErrors(SaveProxySettings(*file, context_.Proxy));
+    }
+    view_.StopDialogAnimations();
+    context_.ExitRequested = true;
+    // A worker still running is not waited for: its request ends, and nothing of it is used.
+    context_.ActiveHttpClient.Disconnect();
+    DeleteTempFiles(context_.Config.UpdatesDir);
+    dialogClosed_ = true;
+    dialogVisible_ = false;
+    pendingPress_.reset();
+    return true;
+}
+
+bool DialogPresenter::AskIgnoreUpdate() {
+    const TLocalizer& texts = context_.Texts();
+    return view_.ShowMessage({texts.IgnoreMsgText, texts.IgnoreMsgCaption, MessageIcon::Question,
+                              MessageButtons::YesNo, MessageAnswer::No},
+                             BoxOwner::Dialog) == MessageAnswer::Yes;
+}
+
+std::optional<std::filesystem::path> DialogPresenter::SettingsFile(
+    const std::filesystem::path& folder,
+    std::filesystem::path (*fileIn)(const std::filesystem::path&)) {
+    // A run that never made its folders has no settings to write, and must not write them
+    // into whatever the current folder is.
+    if (folder.empty()) {
+        return std::nullopt;
+    }
+    return fileIn(folder);
+}
+
+void DialogPresenter::SaveIgnoredList() {
+    if (const auto file = SettingsFile(context_.Config.GameDataDir, GameSettingsPath)) {
+        ShowWriteErrors(SaveIgnoredVersions(context_.IgnoredVersions, *file));
+    }
+}
+
+void DialogPresenter::ShowWriteErrors(const SettingsWriteResult& result) {
+    for (const std::string& error : result.Errors) {
+        view_.ShowMessage({error, "", MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok},
+                          BoxOwner::MainWindow);
+    }
+}
+
+void DialogPresenter::OnProgressSkip() {
+    if (progressVisible_) {
+        CloseProgressWindow();
+    }
+}
+
+void DialogPresenter::CloseProgressWindow() {
+    view_.CloseProgress();
+    progressVisible_ = false;
+    progressClosed_ = true;
+    context_.ExitRequested = true;
+    // The check's worker is not waited for; its request ends here.
+    context_.ActiveHttpClient.Disconnect();
+}
+
+void DialogPresenter::OnMainWindowClose() {
+    if (dialogVisible_) {
+        CloseDialog();
+    } else if (progressVisible_) {
+        CloseProgressWindow();
+    } else {
+        context_.ExitRequested = true;
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,489 @@
+#include "flows/dialog_presenter.h"
+
+#include <utility>
+
+#include "flows/button_rules.h"
+#include "flows/layout_scale.h"
+#include "flows/presenter_port.h"
+#include "flows/scoped_flag.h"
+#include "install/shell_run.h"
+#include "platform/locale_info.h"
+#include "settings/ignored_versions.h"
+#include "startup/run_context.h"
+#include "text/byte_size.h"
+#include "text/path_text.h"
+#include "text/string_utils.h"
+#include "updateinfo/get_update_info.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::string_view kCommandPrefix = "wnd:";
+
+class DepthScope {
+  public:
+    explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthScope() { --depth_; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+
+  private:
+    int& depth_;
+};
+
+// The link targets the shell may open: addresses of the web and of mail. A target is text
+// of a document or of a mirror, and through the shell any other text could start a program
+// on this machine.
+bool IsOpenableAddress(std::string_view target) {
+    for (const std::string_view scheme : {"http://", "https://", "ftp://", "mailto:"}) {
+        if (StartsWithIgnoreCase(target, scheme) && target.size() > scheme.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string DonePageText(const TLocalizer& texts, bool hasIntegrateInfo) {
+    std::string text = texts.UpdateSuccess;
+    if (hasIntegrateInfo) {
+        text += "<br><br>" + texts.text_UpdateIntegrate;
+    }
+    return text + "<br><br>" + texts.RollbackNoteText;
+}
+
+DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, Services services)
+    : context_(context),
+      view_(view),
+      services_(std::move(services)),
+      decimalSeparator_(services_.decimalSeparator.value_or(LocaleDecimalSeparator())),
+      port_(std::make_unique<PresenterPort>(*this, view)),
+      options_(context, view, decimalSeparator_) {
+    if (!services_.check) {
+        services_.check = [](RunContext& run, DialogPort& port) { GetUpdateInfo(run, port); };
+    }
+    if (!services_.shell) {
+        services_.shell = [this](const ShellExecuteRequest& request) {
+            return ShellRun(*port_, context_.Texts(), request.operation, request.fileName,
+                            request.parameters, request.directory, request.showCommand,
+                            request.owner);
+        };
+    }
+    // The pictures that never change; the update page's is chosen when it shows.
+    view_.SetPicture(DialogPage::Checking, PagePicture::Animation);
+    view_.SetPicture(DialogPage::Information, PagePicture::Information);
+    view_.SetPicture(DialogPage::Progress, PagePicture::Animation);
+    view_.SetPicture(DialogPage::Error, PagePicture::Error);
+    view_.SetPicture(DialogPage::Done, PagePicture::Information);
+    view_.SetPicture(DialogPage::Options, PagePicture::Settings);
+    view_.ShowPage(activePage_);
+    Button(DialogButton::Download).visible = false;
+    Button(DialogButton::Download).isDefault = true;
+    Button(DialogButton::Options).visible = false;
+    for (const DialogButton button :
+         {DialogButton::Download, DialogButton::CancelOk, DialogButton::Options}) {
+        const ButtonShown& shown = Button(button);
+        view_.SetButtonVisible(button, shown.visible);
+        view_.SetButtonEnabled(button, shown.enabled);
+        view_.SetButtonDefault(button, shown.isDefault);
+    }
+}
+
+DialogPresenter::~DialogPresenter() = default;
+
+DialogPresenter::ButtonShown& DialogPresenter::Button(DialogButton button) {
+    return buttons_[static_cast<std::size_t>(button)];
+}
+
+void DialogPresenter::SetUpdateActions(UpdateActions* actions) {
+    actions_ = actions;
+}
+
+DialogPort& DialogPresenter::Port() {
+    return *port_;
+}
+
+void DialogPresenter::PrepareDialog() {
+    options_.Prepare();
+    view_.SetFolderBrowserStatus(context_.Texts().IntegrateBrowse);
+}
+
+void DialogPresenter::SetTitle(const std::string& title) {
+    title_ = title;
+    view_.SetTitle(title);
+}
+
+void DialogPresenter::ShowMainWindow() {
+    view_.ShowMainWindow();
+}
+
+void DialogPresenter::ShowDialog() {
+    if (dialogClosed_) {
+        return;
+    }
+    view_.ShowDialog();
+    dialogVisible_ = true;
+    FirePendingPress();
+}
+
+void DialogPresenter::HideDialog() {
+    view_.HideDialog();
+    dialogVisible_ = false;
+}
+
+void DialogPresenter::PlaceDialogOverParent(NativeWindow parent,
+                                            const std::optional<WindowRect>& parentRect) {
+    std::optional<ScreenPoint> topLeft;
+    if (parentRect) {
+        topLeft = CentredOver(*parentRect, view_.DialogSize());
+    }
+    view_.PlaceDialogOver(parent, topLeft);
+}
+
+void DialogPresenter::PlayDefaultSound() {
+    view_.PlayDefaultSound();
+}
+
+void DialogPresenter::ShowProgressWindow() {
+    if (progressClosed_) {
+        return;
+    }
+    const TLocalizer& texts = context_.Texts();
+    view_.SetProgressStatus(texts.LauncherModeLblText);
+    view_.SetProgressHint(texts.LauncherModeWndHint);
+    view_.ShowProgress();
+    progressVisible_ = true;
+}
+
+void DialogPresenter::HideProgressWindow() {
+    if (progressVisible_) {
+        view_.HideProgress();
+        progressVisible_ = false;
+    }
+}
+
+void DialogPresenter::StopAnimations() {
+    view_.StopDialogAnimations();
+    if (!progressClosed_) {
+        view_.CloseProgress();
+        progressVisible_ = false;
+        progressClosed_ = true;
+    }
+}
+
+void DialogPresenter::ShowPage(DialogPage page) {
+    if (page == activePage_) {
+        return;
+    }
+    {
+        const DepthScope depth(switchDepth_);
+        pendingPress_.reset();
+        context_.PreviousPage = activePage_;
+        activePage_ = page;
+        view_.ShowPage(page);
+        FillPage(page);
+        SetButtonsAfterSwitch(page);
+    }
+    FirePendingPress();
+}
+
+void DialogPresenter::FillPage(DialogPage page) {
+    const TLocalizer& texts = context_.Texts();
+    switch (page) {
+        case DialogPage::Checking:
+            view_.SetLabelText(DialogLabel::Checking, texts.FormConnectLabel);
+            break;
+        case DialogPage::Information:
+            view_.SetPicture(
+                page, context_.Info.Critical && context_.UpdateState == TUpdateState::Available
+                          ? PagePicture::Exclamation
+                          : PagePicture::Information);
+            break;
+        case DialogPage::Error:
+            view_.SetLabelText(DialogLabel::Error, context_.ErrorPageText);
+            break;
+        case DialogPage::Done:
+            view_.SetLabelText(DialogLabel::Done,
+                               DonePageText(texts, context_.Info.HasIntegrateInfo));
+            break;
+        case DialogPage::Progress:
+        case DialogPage::Options:
+            break;
+    }
+}
+
+void DialogPresenter::SetButtonsAfterSwitch(DialogPage page) {
+    const UpdateInfo& info = context_.Info;
+    const ButtonRuleInputs inputs{
+        .page = page,
+        .mode = context_.Config.Mode,
+        .state = context_.UpdateState,
+        .expired = context_.Config.Expired,
+        .info = &info,
+        .patchSizeText = FormatByteSize(info.PatchSize, context_.Config.Lang, decimalSeparator_)};
+    const ButtonPlan plan = PlanButtons(inputs, context_.Texts());
+    if (plan.enterOptions) {
+        options_.Enter();
+    }
+    for (const DialogButton button :
+         {DialogButton::Options, DialogButton::CancelOk, DialogButton::Download}) {
+        const ButtonChange& change = plan[button];
+        if (change.caption) {
+            SetButtonCaption(button, *change.caption);
+        }
+        if (change.visible) {
+            SetButtonVisible(button, *change.visible);
+        }
+    }
+    if (plan.showErrorPage) {
+        ShowPage(DialogPage::Error);
+        return;
+    }
+    SetDefaultButton(plan.defaultButton);
+    if (plan.autoPress) {
+        pendingPress_ = PendingPress{*plan.autoPress, page};
+    }
+}
+
+void DialogPresenter::FirePendingPress() {
+    if (!pendingPress_ || switchDepth_ > 0 || flowRunning_) {
+        return;  // kept for the end of the switch or the flow
+    }
+    if (!dialogVisible_ || dialogClosed_ || context_.ExitRequested.load()) {
+        return;  // kept until the dialog shows
+    }
+    const PendingPress press = *pendingPress_;
+    pendingPress_.reset();
+    if (press.page == activePage_) {
+        OnButtonPressed(press.button);
+    }
+}
+
+void DialogPresenter::SetLabelText(DialogLabel label, const std::string& text) {
+    view_.SetLabelText(label, text);
+}
+
+void DialogPresenter::SetButtonCaption(DialogButton button, const std::string& caption) {
+    ButtonShown& shown = Button(button);
+    if (shown.caption != caption) {
+        shown.caption = caption;
+        view_.SetButtonCaption(button, caption);
+    }
+}
+
+void DialogPresenter::SetButtonVisible(DialogButton button, bool visible) {
+    ButtonShown& shown = Button(button);
+    if (shown.visible != visible) {
+        shown.visible = visible;
+        view_.SetButtonVisible(button, visible);
+    }
+}
+
+void DialogPresenter::SetButtonEnabled(DialogButton button, bool enabled) {
+    ButtonShown& shown = Button(button);
+    if (shown.enabled != enabled) {
+        shown.enabled = enabled;
+        view_.SetButtonEnabled(button, enabled);
+    }
+}
+
+void DialogPresenter::SetDefaultButton(DialogButton button) {
+    // One default at a time, so that Enter always means one button.
+    for (const DialogButton other :
+         {DialogButton::Download, DialogButton::CancelOk, DialogButton::Options}) {
+        ButtonShown& shown = Button(other);
+        const bool isDefault = other == button;
+        if (shown.isDefault != isDefault) {
+            shown.isDefault = isDefault;
+            view_.SetButtonDefault(other, isDefault);
+        }
+    }
+}
+
+MessageAnswer DialogPresenter::ShowMessage(const MessageRequest& request, BoxOwner owner) {
+    return view_.ShowMessage(request, owner);
+}
+
+std::optional<std::filesystem::path> DialogPresenter::BrowseForFolder() {
+    return view_.BrowseForFolder();
+}
+
+void DialogPresenter::SetMirrorList(const std::vector<std::string>& names, int markedIndex) {
+    options_.SetMirrors(names, markedIndex);
+}
+
+void DialogPresenter::SetMirrorGroupVisible(bool visible) {
+    options_.SetMirrorGroupVisible(visible);
+}
+
+std::optional<std::size_t> DialogPresenter::ChosenLink() {
+    const std::size_t count = context_.Info.PatchLinks.size();
+    if (count == 0) {
+        return std::nullopt;
+    }
+    const int marked = options_.MarkedMirror();
+    if (marked >= 0 && static_cast<std::size_t>(marked) < count) {
+        return static_cast<std::size_t>(marked);
+    }
+    return 0;
+}
+
+void DialogPresenter::OnButtonPressed(DialogButton button) {
+    const ButtonShown& shown = Button(button);
+    // A press that reaches us after its button went away or was disabled is no press.
+    if (dialogClosed_ || !shown.visible || !shown.enabled) {
+        return;
+    }
+    Press(button);
+}
+
+void DialogPresenter::Press(DialogButton button) {
+    switch (button) {
+        case DialogButton::Download:
+            PressDownload();
+            break;
+        case DialogButton::CancelOk:
+            PressCancelOk();
+            break;
+        case DialogButton::Options:
+            if (activePage_ == DialogPage::Options) {
+                LeaveOptionsPage();
+            } else {
+                ShowPage(DialogPage::Options);
+            }
+            break;
+    }
+}
+
+void DialogPresenter::PressDownload() {
+    if (activePage_ != DialogPage::Information && activePage_ != DialogPage::Error) {
+        return;
+    }
+    if (context_.UpdateState == TUpdateState::Available) {
+        if (actions_ != nullptr) {
+            RunFlow([this] { actions_->DownloadAndInstall(); });
+        }
+    } else if (context_.UpdateState == TUpdateState::Error) {
+        RunFlow([this] { RepeatCheck(); });
+    }
+}
+
+void DialogPresenter::PressCancelOk() {
+    const RunMode mode = context_.Config.Mode;
+    switch (activePage_) {
+        case DialogPage::Progress:
+            context_.DownloadCancelled = true;
+            context_.ActiveHttpClient.Disconnect();
+            if (!context_.Info.ForceUpdate) {
+                ShowPage(context_.PreviousPage);
+                return;
+            }
+            break;
+        case DialogPage::Done:
+            if (mode != RunMode::SETUP && context_.Info.AllowRecheckAfterUpdate) {
+                ShellExecuteRequest restart;
+                restart.fileName = PathToUtf8(context_.Config.ExePath);
+                restart.parameters = context_.Config.RestartCmdLine;
+                RunShell(restart);
+            }
+            break;
+        default:
+            break;
+    }
+    CloseDialog();
+}
+
+void DialogPresenter::LeaveOptionsPage() {
+    if (!options_.TakeOverProxy(title_)) {
+        return;
+    }
+    if (context_.IgnoredListChanged) {
+        SaveIgnoredList();
+        // A check that is waiting already (a download cancelled into the background) is not
+        // joined by a second one: the list is saved, and a later leave repeats the check.
+        if (context_.PreviousPage == DialogPage::Information && !flowRunning_) {
+            RunFlow([this] { RepeatCheck(); });
+            context_.IgnoredListChanged = false;
+            return;
+        }
+    }
+    ShowPage(context_.PreviousPage);
+}
+
+void DialogPresenter::RepeatCheck() {
+    ShowPage(DialogPage::Checking);
+    services_.check(context_, *port_);
+    if (context_.ExitRequested.load()) {
+        return;
+    }
+    ShowPage(DialogPage::Information);
+}
+
+void DialogPresenter::ClearIgnoredListAndCheck() {
+    options_.ResetIgnoredList();
+    if (context_.IgnoredListChanged) {
+        SaveIgnoredList();
+    }
+    RepeatCheck();
+    context_.IgnoredListChanged = false;
+}
+
+void DialogPresenter::RunFlow(const std::function<void()>& flow) {
+    if (flowRunning_) {
+        return;
+    }
+    {
+        const ScopedFlag running(flowRunning_);
+        flow();
+    }
+    // A press the flow's last switch asked for (a forced update found by a repeated check,
+    // the done page of a forced update) comes once the flow is over.
+    FirePendingPress();
+}
+
+void DialogPresenter::OnLinkClicked(const std::string& target) {
+    if (dialogClosed_) {
+        return;
+    }
+    if (target.starts_with(kCommandPrefix)) {
+        if (target == "wnd:integrate") {
+            if (actions_ != nullptr) {
+                RunFlow([this] { actions_->Integrate(); });
+            }
+        } else if (target == "wnd:clearignoredlist") {
+            RunFlow([this] { ClearIgnoredListAndCheck(); });
+        }
+        return;
+    }
+    if (IsOpenableAddress(target)) {
+        ShellExecuteRequest open;
+        open.operation = "open";
+        open.fileName = target;
+        RunShell(open);
+    }
+}
+
+void DialogPresenter::RunShell(const ShellExecuteRequest& request) {
+    services_.shell(request);
+}
+
+void DialogPresenter::OnProxyToggled(bool checked) {
+    if (!dialogClosed_) {
+        options_.ToggleProxy(checked);
+    }
+}
+
+void DialogPresenter::OnIgnoredListReset() {
+    if (!dialogClosed_) {
+        options_.ResetIgnoredList();
+    }
+}
+
+void DialogPresenter::OnClearUpdatesFolder() {
+    if (!dialogClosed_) {
+        options_.ClearUpdatesFolder();
+    }
+}
+
+}  // namespace corvane

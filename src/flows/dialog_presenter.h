@@ -1,0 +1,174 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flows/dialog_events.h"
+#include "flows/dialog_view.h"
+#include "flows/options_page.h"
+#include "flows/update_actions.h"
+#include "platform/parent_window.h"
+#include "platform/shell_execute.h"
+#include "settings/settings_file.h"
+
+namespace corvane {
+
+struct RunContext;
+class PresenterPort;
+class TLocalizer;
+
+// The one owner of the windows' state and rules: which page shows with which picture and
+// text, what the buttons say and do, what a link does, when and how the dialog closes, and
+// what the options page takes over. The run drives it (windows shown and hidden, pages
+// switched, titles), the flows write their texts through it, and the windows report to it
+// through DialogEvents. Everything here runs on the windows' thread.
+class DialogPresenter final : public DialogEvents {
+  public:
+    // The update check; the program's is GetUpdateInfo.
+    using UpdateCheck = std::function<void(RunContext&, DialogPort&)>;
+    // Hands a request to the shell and reports a refusal itself; the program's is ShellRun
+    // with its box shown through this presenter.
+    using ShellRunner = std::function<bool(const ShellExecuteRequest&)>;
+
+    struct Services {
+        UpdateCheck check;
+        ShellRunner shell;
+        // The locale's decimal separator for the size texts; unset: the user's.
+        std::optional<std::string> decimalSeparator;
+    };
+
+    // Syncs the view to a dialog just made: options page active, only the close button
+    // shown, the download button the default one.
+    DialogPresenter(RunContext& context, DialogView& view, Services services = {});
+    ~DialogPresenter() override;
+    DialogPresenter(const DialogPresenter&) = delete;
+    DialogPresenter& operator=(const DialogPresenter&) = delete;
+
+    // Set once the download and integration flows exist; without them their button and link
+    // do nothing.
+    void SetUpdateActions(UpdateActions* actions);
+    // For the flows that speak the older DialogPort: the check, the shell runner, the
+    // startup's boxes. Pages, texts and buttons set through it pass through the rules here.
+    DialogPort& Port();
+
+    // The run's steps.
+    // Before the dialog is first shown: the options page and the folder browser's status.
+    void PrepareDialog();
+    void SetTitle(const std::string& title);
+    const std::string& Title() const { return title_; }
+    void ShowMainWindow();
+    void ShowDialog();
+    void HideDialog();
+    bool DialogVisible() const { return dialogVisible_; }
+    bool DialogClosed() const { return dialogClosed_; }
+    // Over the installer's window: owned by it, and centred on its rectangle when that is
+    // known.
+    void PlaceDialogOverParent(NativeWindow parent, const std::optional<WindowRect>& parentRect);
+    void PlayDefaultSound();
+    // The launcher's progress window with its status and hint.
+    void ShowProgressWindow();
+    void HideProgressWindow();
+    bool ProgressVisible() const { return progressVisible_; }
+    // The run ends: every animation stops.
+    void StopAnimations();
+
+    // Pages, texts and buttons, for the run and the flows.
+    // Switches the dialog to a page and sets its picture, its text and the buttons. A
+    // switch to the active page does nothing.
+    void ShowPage(DialogPage page);
+    DialogPage ActivePage() const { return activePage_; }
+    void SetLabelText(DialogLabel label, const std::string& text);
+    void SetButtonCaption(DialogButton button, const std::string& caption);
+    void SetButtonVisible(DialogButton button, bool visible);
+    void SetButtonEnabled(DialogButton button, bool enabled);
+    MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner);
+    std::optional<std::filesystem::path> BrowseForFolder();
+    // Closes the dialog as the program asks it (the close button, the .torrent delivery):
+    // the same closing as the close box; nothing while the dialog may not close.
+    void CloseDialog();
+
+    // The options page's mirror list, as the check fills it.
+    void SetMirrorList(const std::vector<std::string>& names, int markedIndex);
+    void SetMirrorGroupVisible(bool visible);
+    // The index in PatchLinks of the link to download from: the marked mirror, or the first
+    // link when none is marked; nothing without links.
+    std::optional<std::size_t> ChosenLink();
+
+    // What the windows report.
+    void OnButtonPressed(DialogButton button) override;
+    void OnLinkClicked(const std::string& target) override;
+    [[nodiscard]] bool OnDialogCloseAsked() override;
+    void OnProgressSkip() override;
+    void OnMainWindowClose() override;
+    void OnProxyToggled(bool checked) override;
+    void OnIgnoredListReset() override;
+    void OnClearUpdatesFolder() override;
+
+  private:
+    struct ButtonShown {
+        std::string caption;
+        bool visible = true;
+        bool enabled = true;
+        bool isDefault = false;
+    };
+    struct PendingPress {
+        DialogButton button;
+        DialogPage page;
+    };
+
+    ButtonShown& Button(DialogButton button);
+    void SetDefaultButton(DialogButton button);
+    void FillPage(DialogPage page);
+    void SetButtonsAfterSwitch(DialogPage page);
+    void FirePendingPress();
+
+    void Press(DialogButton button);
+    void PressDownload();
+    void PressCancelOk();
+    void LeaveOptionsPage();
+    // Shows the checking page, runs the check and shows the update page.
+    void RepeatCheck();
+    void ClearIgnoredListAndCheck();
+    // Runs a flow unless one runs already: a second press while a flow waits is no press.
+    void RunFlow(const std::function<void()>& flow);
+
+    bool RunClosing();
+    bool AskIgnoreUpdate();
+    static std::optional<std::filesystem::path> SettingsFile(
+        const std::filesystem::path& folder,
+        std::filesystem::path (*fileIn)(const std::filesystem::path&));
+    void SaveIgnoredList();
+    void ShowWriteErrors(const SettingsWriteResult& result);
+    void CloseProgressWindow();
+    void RunShell(const ShellExecuteRequest& request);
+
+    RunContext& context_;
+    DialogView& view_;
+    Services services_;
+    std::string decimalSeparator_;
+    UpdateActions* actions_ = nullptr;
+    std::unique_ptr<PresenterPort> port_;
+    OptionsPage options_;
+
+    std::string title_;
+    DialogPage activePage_ = DialogPage::Options;
+    std::array<ButtonShown, 3> buttons_;
+    int switchDepth_ = 0;
+    std::optional<PendingPress> pendingPress_;
+    bool flowRunning_ = false;
+    bool closing_ = false;
+    bool dialogVisible_ = false;
+    bool dialogClosed_ = false;
+    bool progressVisible_ = false;
+    bool progressClosed_ = false;
+};
+
+// The done page: the success line, the integration link when the update carries
+// integration data, and the rollback note.
+std::string DonePageText(const TLocalizer& texts, bool hasIntegrateInfo);
+
+}  // namespace corvane

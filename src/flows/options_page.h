@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "flows/dialog_view.h"
+
+namespace corvane {
+
+struct RunContext;
+
+// The rules of the options page: what its controls show, what its buttons do, and what
+// leaving it takes over into the run. The presenter decides when each of these runs.
+class OptionsPage {
+  public:
+    OptionsPage(RunContext& context, DialogView& view, std::string decimalSeparator);
+
+    // Before the dialog is first shown: captions, the proxy settings in their fields, the
+    // page scrolled to its top.
+    void Prepare();
+    // Each time the page is entered: the proxy fields' state, the ignored list, the folder.
+    void Enter();
+
+    void ToggleProxy(bool checked);
+    // Empties the ignored list in memory (IgnoredListChanged tells whether it held entries)
+    // and shows it again. Saving is the caller's business.
+    void ResetIgnoredList();
+    void ClearUpdatesFolder();
+
+    // The first step of leaving the page: the fields into ProxySettings, in field order. A
+    // port that is no 32-bit integer stops there with an error box (under boxCaption): the
+    // switch and the address are taken over, the rest is not, and the result is false.
+    bool TakeOverProxy(const std::string& boxCaption);
+
+    // The mirror list, as the check fills it.
+    void SetMirrors(const std::vector<std::string>& names, int markedIndex);
+    void SetMirrorGroupVisible(bool visible);
+    // The line the user (or the check) marked; -1 when none is.
+    int MarkedMirror();
+
+  private:
+    std::vector<std::string> IgnoredLines() const;
+    void ShowFolderLine(OptionsValues& values) const;
+
+    RunContext& context_;
+    DialogView& view_;
+    std::string decimalSeparator_;
+};
+
+// The text of the box when the port field holds no integer.
+std::string InvalidIntegerText(const std::string& fieldText);
+
+}  // namespace corvane

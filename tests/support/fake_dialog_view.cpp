@@ -1,0 +1,322 @@
+#include "support/fake_dialog_view.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <utility>
+
+namespace corvane::testing {
+namespace {
+
+std::string YesNo(bool value) {
+    return value ? "yes" : "no";
+}
+
+const char* PictureName(PagePicture picture) {
+    switch (picture) {
+        case PagePicture::Information:
+            return "INFORMATION";
+        case PagePicture::Exclamation:
+            return "EXCLAMATION";
+        case PagePicture::Error:
+            return "ERROR";
+        case PagePicture::Settings:
+            return "SETTINGS";
+        case PagePicture::Animation:
+            return "PROGRESS";
+    }
+    return "?";
+}
+
+const char* LabelName(DialogLabel label) {
+    switch (label) {
+        case DialogLabel::Checking:
+            return "Checking";
+        case DialogLabel::UpdateInfo:
+            return "UpdateInfo";
+        case DialogLabel::Progress:
+            return "Progress";
+        case DialogLabel::Error:
+            return "Error";
+        case DialogLabel::Done:
+            return "Done";
+    }
+    return "?";
+}
+
+}  // namespace
+
+const char* PageName(DialogPage page) {
+    switch (page) {
+        case DialogPage::Checking:
+            return "Checking";
+        case DialogPage::Information:
+            return "Information";
+        case DialogPage::Progress:
+            return "Progress";
+        case DialogPage::Error:
+            return "Error";
+        case DialogPage::Done:
+            return "Done";
+        case DialogPage::Options:
+            return "Options";
+    }
+    return "?";
+}
+
+const char* ButtonName(DialogButton button) {
+    switch (button) {
+        case DialogButton::Download:
+            return "Download";
+        case DialogButton::CancelOk:
+            return "CancelOk";
+        case DialogButton::Options:
+            return "Options";
+    }
+    return "?";
+}
+
+FakeDialogView::FakeDialogView() : owner_(std::this_thread::get_id()) {
+    queue_.SetNotifier([this] { Wake(); });
+}
+
+void FakeDialogView::OnOwnerThread(const char* call) const {
+    if (std::this_thread::get_id() != owner_) {
+        ADD_FAILURE() << call << " was called on a thread that does not own the windows";
+    }
+}
+
+void FakeDialogView::Record(std::string line) {
+    calls.push_back(std::move(line));
+}
+
+std::vector<std::string> FakeDialogView::CallsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& call : calls) {
+        if (call.starts_with(prefix)) {
+            found.push_back(call);
+        }
+    }
+    return found;
+}
+
+void FakeDialogView::ShowPage(DialogPage shown) {
+    OnOwnerThread("ShowPage");
+    Record(std::string("ShowPage ") + PageName(shown));
+    page = shown;
+}
+
+void FakeDialogView::SetPicture(DialogPage of, PagePicture picture) {
+    OnOwnerThread("SetPicture");
+    Record(std::string("SetPicture ") + PageName(of) + " " + PictureName(picture));
+    pictures[of] = picture;
+}
+
+void FakeDialogView::SetLabelText(DialogLabel label, const std::string& text) {
+    OnOwnerThread("SetLabelText");
+    Record(std::string("SetLabelText ") + LabelName(label) + " " + text);
+    labels[label] = text;
+}
+
+void FakeDialogView::SetButtonCaption(DialogButton button, const std::string& caption) {
+    OnOwnerThread("SetButtonCaption");
+    Record(std::string("SetButtonCaption ") + ButtonName(button) + " " + caption);
+    buttons[button].caption = caption;
+}
+
+void FakeDialogView::SetButtonVisible(DialogButton button, bool visible) {
+    OnOwnerThread("SetButtonVisible");
+    Record(std::string("SetButtonVisible ") + ButtonName(button) + " " + YesNo(visible));
+    buttons[button].visible = visible;
+}
+
+void FakeDialogView::SetButtonEnabled(DialogButton button, bool enabled) {
+    OnOwnerThread("SetButtonEnabled");
+    Record(std::string("SetButtonEnabled ") + ButtonName(button) + " " + YesNo(enabled));
+    buttons[button].enabled = enabled;
+}
+
+void FakeDialogView::SetButtonDefault(DialogButton button, bool isDefault) {
+    OnOwnerThread("SetButtonDefault");
+    Record(std::string("SetButtonDefault ") + ButtonName(button) + " " + YesNo(isDefault));
+    buttons[button].isDefault = isDefault;
+}
+
+void FakeDialogView::SetTitle(const std::string& text) {
+    OnOwnerThread("SetTitle");
+    Record("SetTitle " + text);
+    title = text;
+}
+
+void FakeDialogView::ShowDialog() {
+    OnOwnerThread("ShowDialog");
+    Record("ShowDialog");
+    dialogVisible = true;
+}
+
+void FakeDialogView::HideDialog() {
+    OnOwnerThread("HideDialog");
+    Record("HideDialog");
+    dialogVisible = false;
+}
+
+void FakeDialogView::CloseDialog() {
+    OnOwnerThread("CloseDialog");
+    Record("CloseDialog");
+    dialogVisible = false;
+    dialogClosed = true;
+}
+
+void FakeDialogView::StopDialogAnimations() {
+    OnOwnerThread("StopDialogAnimations");
+    Record("StopDialogAnimations");
+    dialogAnimationsStopped = true;
+}
+
+WindowSize FakeDialogView::DialogSize() {
+    OnOwnerThread("DialogSize");
+    Record("DialogSize");
+    return dialogSize;
+}
+
+void FakeDialogView::PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoint> topLeft) {
+    OnOwnerThread("PlaceDialogOver");
+    Record("PlaceDialogOver " + std::to_string(parent));
+    owner = parent;
+    placedAt = topLeft;
+}
+
+MessageAnswer FakeDialogView::ShowMessage(const MessageRequest& request, BoxOwner boxOwner) {
+    OnOwnerThread("ShowMessage");
+    Record("ShowMessage " + request.caption + ": " + request.text);
+    MessageAnswer answer = request.defaultAnswer;
+    if (request.buttons == MessageButtons::Ok) {
+        answer = MessageAnswer::Ok;
+    } else if (!scriptedAnswers.empty()) {
+        answer = scriptedAnswers.front();
+        scriptedAnswers.pop_front();
+    }
+    boxes.push_back({request, boxOwner, answer});
+    return answer;
+}
+
+void FakeDialogView::SetFolderBrowserStatus(const std::string& text) {
+    OnOwnerThread("SetFolderBrowserStatus");
+    Record("SetFolderBrowserStatus " + text);
+    folderBrowserStatus = text;
+}
+
+std::optional<std::filesystem::path> FakeDialogView::BrowseForFolder() {
+    OnOwnerThread("BrowseForFolder");
+    Record("BrowseForFolder");
+    if (scriptedFolders.empty()) {
+        return std::nullopt;
+    }
+    auto folder = scriptedFolders.front();
+    scriptedFolders.pop_front();
+    return folder;
+}
+
+void FakeDialogView::PrepareOptionsPage(const OptionsCaptions& captions) {
+    OnOwnerThread("PrepareOptionsPage");
+    Record("PrepareOptionsPage");
+    optionsCaptions = captions;
+}
+
+OptionsValues FakeDialogView::GetOptions() {
+    OnOwnerThread("GetOptions");
+    Record("GetOptions");
+    return options;
+}
+
+void FakeDialogView::SetOptions(const OptionsValues& values) {
+    OnOwnerThread("SetOptions");
+    Record("SetOptions");
+    options = values;
+}
+
+void FakeDialogView::ShowProgress() {
+    OnOwnerThread("ShowProgress");
+    Record("ShowProgress");
+    progressVisible = true;
+}
+
+void FakeDialogView::HideProgress() {
+    OnOwnerThread("HideProgress");
+    Record("HideProgress");
+    progressVisible = false;
+}
+
+void FakeDialogView::CloseProgress() {
+    OnOwnerThread("CloseProgress");
+    Record("CloseProgress");
+    progressVisible = false;
+    progressClosed = true;
+}
+
+void FakeDialogView::SetProgressStatus(const std::string& text) {
+    OnOwnerThread("SetProgressStatus");
+    Record("SetProgressStatus " + text);
+    progressStatus = text;
+}
+
+void FakeDialogView::SetProgressHint(const std::string& text) {
+    OnOwnerThread("SetProgressHint");
+    Record("SetProgressHint " + text);
+    progressHint = text;
+}
+
+void FakeDialogView::ShowMainWindow() {
+    OnOwnerThread("ShowMainWindow");
+    Record("ShowMainWindow");
+    mainWindowShown = true;
+}
+
+void FakeDialogView::PlayDefaultSound() {
+    OnOwnerThread("PlayDefaultSound");
+    Record("PlayDefaultSound");
+    ++sounds;
+}
+
+bool FakeDialogView::InvokeSync(const std::function<void()>& fn) {
+    return queue_.Invoke(fn);
+}
+
+void FakeDialogView::WaitUntil(const std::function<bool()>& done) {
+    OnOwnerThread("WaitUntil");
+    Record("WaitUntil");
+    for (;;) {
+        queue_.RunPending();
+        if (done()) {
+            return;
+        }
+        if (!duringWait.empty()) {
+            const std::function<void()> action = std::move(duringWait.front());
+            duringWait.pop_front();
+            action();
+            continue;
+        }
+        std::unique_lock lock(wakeMutex_);
+        // The slice only bounds the wait for conditions that nobody signals.
+        wakeSignal_.wait_for(lock, std::chrono::milliseconds(50),
+                             [this] { return woken_ || queue_.HasPending(); });
+        woken_ = false;
+    }
+}
+
+void FakeDialogView::Wake() {
+    {
+        const std::lock_guard lock(wakeMutex_);
+        woken_ = true;
+    }
+    wakeSignal_.notify_all();
+}
+
+void FakeDialogView::ShutDown() {
+    OnOwnerThread("ShutDown");
+    Record("ShutDown");
+    queue_.Close();
+    Wake();
+}
+
+}  // namespace corvane::testing

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flows/dialog_view.h"
+#include "flows/ui_call_queue.h"
+
+namespace corvane::testing {
+
+// The windows as a test sees them: every call is written to `calls` (one line each, in
+// order) and kept as state; message boxes and the folder browser answer from scripts given
+// up front (a box with no scripted answer takes its default). Every call but InvokeSync and
+// Wake must come from the thread that made the fake; any other thread is a test failure.
+class FakeDialogView final : public DialogView {
+  public:
+    struct ButtonShown {
+        std::string caption;
+        bool visible = false;
+        bool enabled = false;
+        bool isDefault = false;
+    };
+    struct Box {
+        MessageRequest request;
+        BoxOwner owner = BoxOwner::None;
+        MessageAnswer answer = MessageAnswer::Ok;
+    };
+
+    FakeDialogView();
+
+    std::vector<std::string> calls;
+
+    DialogPage page = DialogPage::Options;
+    std::map<DialogPage, PagePicture> pictures;
+    std::map<DialogLabel, std::string> labels;
+    std::map<DialogButton, ButtonShown> buttons;
+    std::string title;
+    bool dialogVisible = false;
+    bool dialogClosed = false;
+    bool dialogAnimationsStopped = false;
+    WindowSize dialogSize{446, 248};
+    std::optional<NativeWindow> owner;
+    std::optional<ScreenPoint> placedAt;
+
+    std::vector<Box> boxes;
+    std::deque<MessageAnswer> scriptedAnswers;
+    std::string folderBrowserStatus;
+    std::deque<std::optional<std::filesystem::path>> scriptedFolders;
+
+    std::optional<OptionsCaptions> optionsCaptions;
+    OptionsValues options;
+
+    bool progressVisible = false;
+    bool progressClosed = false;
+    std::string progressStatus;
+    std::string progressHint;
+    bool mainWindowShown = false;
+    int sounds = 0;
+
+    // Run, one at a time, each time a WaitUntil looks again: what the user does meanwhile.
+    std::deque<std::function<void()>> duringWait;
+
+    void ShowPage(DialogPage page) override;
+    void SetPicture(DialogPage page, PagePicture picture) override;
+    void SetLabelText(DialogLabel label, const std::string& text) override;
+    void SetButtonCaption(DialogButton button, const std::string& caption) override;
+    void SetButtonVisible(DialogButton button, bool visible) override;
+    void SetButtonEnabled(DialogButton button, bool enabled) override;
+    void SetButtonDefault(DialogButton button, bool isDefault) override;
+    void SetTitle(const std::string& title) override;
+    void ShowDialog() override;
+    void HideDialog() override;
+    void CloseDialog() override;
+    void StopDialogAnimations() override;
+    WindowSize DialogSize() override;
+    void PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoint> topLeft) override;
+    MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner) override;
+    void SetFolderBrowserStatus(const std::string& text) override;
+    std::optional<std::filesystem::path> BrowseForFolder() override;
+    void PrepareOptionsPage(const OptionsCaptions& captions) override;
+    OptionsValues GetOptions() override;
+    void SetOptions(const OptionsValues& values) override;
+    void ShowProgress() override;
+    void HideProgress() override;
+    void CloseProgress() override;
+    void SetProgressStatus(const std::string& text) override;
+    void SetProgressHint(const std::string& text) override;
+    void ShowMainWindow() override;
+    void PlayDefaultSound() override;
+    [[nodiscard]] bool InvokeSync(const std::function<void()>& fn) override;
+    void WaitUntil(const std::function<bool()>& done) override;
+    void Wake() override;
+    void ShutDown() override;
+
+    // The lines of `calls` that start with prefix, in order.
+    std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
+
+  private:
+    void OnOwnerThread(const char* call) const;
+    void Record(std::string line);
+
+    const std::thread::id owner_;
+    UiCallQueue queue_;
+    std::mutex wakeMutex_;
+    std::condition_variable wakeSignal_;
+    bool woken_ = false;
+};
+
+const char* PageName(DialogPage page);
+const char* ButtonName(DialogButton button);
+
+}  // namespace corvane::testing

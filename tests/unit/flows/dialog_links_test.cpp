@@ -1,0 +1,105 @@
+// What a click on a link of the dialog does, by its target.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "settings/game_settings.h"
+#include "settings/ignored_versions.h"
+#include "unit/flows/presenter_fixture.h"
+
+namespace corvane {
+namespace {
+
+class DialogLinks : public testing::PresenterTest {};
+
+TEST_F(DialogLinks, ByTarget) {
+    struct Case {
+        const char* target;
+        int integrations;
+        int checks;
+        const char* opened;  // nullptr: nothing goes to the shell
+    };
+    const Case cases[] = {
+        {"wnd:integrate", 1, 0, nullptr},
+        {"wnd:clearignoredlist", 0, 1, nullptr},
+        {"wnd:", 0, 0, nullptr},
+        {"wnd:Integrate", 0, 0, nullptr},
+        {"wnd:quit", 0, 0, nullptr},
+        {"", 0, 0, nullptr},
+        {"https://mirror.example/patch", 0, 0, "https://mirror.example/patch"},
+        {"HTTP://mirror.example/", 0, 0, "HTTP://mirror.example/"},
+        {"mailto:support@example.org", 0, 0, "mailto:support@example.org"},
+        // Not an address: through the shell it would run whatever it names.
+        {"C:\\Windows\\System32\\cmd.exe", 0, 0, nullptr},
+        {"/usr/bin/xterm", 0, 0, nullptr},
+        {"file:///etc/passwd", 0, 0, nullptr},
+        {"https://", 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        presenter.reset();
+        actions.integrations = 0;
+        checks = 0;
+        shellRequests.clear();
+        Start();
+        presenter->ShowPage(DialogPage::Done);
+        presenter->OnLinkClicked(c.target);
+        EXPECT_EQ(actions.integrations, c.integrations);
+        EXPECT_EQ(checks, c.checks);
+        if (c.opened == nullptr) {
+            EXPECT_TRUE(shellRequests.empty());
+        } else {
+            ASSERT_EQ(shellRequests.size(), 1U);
+            EXPECT_EQ(shellRequests[0].operation, "open");
+            EXPECT_EQ(shellRequests[0].fileName, c.opened);
+            EXPECT_EQ(shellRequests[0].showCommand, kShowNormal);
+        }
+    }
+}
+
+TEST_F(DialogLinks, ClearIgnoredListSavesRechecksAndShowsTheOutcome) {
+    AddIgnoredVersions(context.IgnoredVersions, "12,13");
+    ASSERT_TRUE(SaveIgnoredVersions(context.IgnoredVersions, GameSettingsFile()).Written());
+    context.UpdateState = TUpdateState::NoUpdate;
+    Start();
+    presenter->ShowPage(DialogPage::Information);
+    view.calls.clear();
+    nextCheckState = TUpdateState::Available;
+
+    presenter->OnLinkClicked("wnd:clearignoredlist");
+    EXPECT_EQ(context.IgnoredVersions.Count(), 0);
+    EXPECT_EQ(ReadIgnoredVersionValue(GameSettingsFile()), "");
+    EXPECT_EQ(view.options.ignoredLines, std::vector<std::string>{"<empty>"});
+    EXPECT_EQ(view.CallsStartingWith("ShowPage"),
+              (std::vector<std::string>{"ShowPage Checking", "ShowPage Information"}));
+    EXPECT_EQ(context.UpdateState, TUpdateState::Available);
+    EXPECT_FALSE(context.IgnoredListChanged);
+}
+
+TEST_F(DialogLinks, ClearIgnoredListOfAnEmptyListOnlyRechecks) {
+    Start();
+    presenter->OnLinkClicked("wnd:clearignoredlist");
+    EXPECT_EQ(checks, 1);
+    EXPECT_FALSE(std::filesystem::exists(GameSettingsFile()));
+}
+
+TEST_F(DialogLinks, TheDefaultShellRunnerReportsARefusalInAWarningBox) {
+    context.Config.Mode = RunMode::UPDATER;
+    context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
+    DialogPresenter::Services services;
+    services.check = [](RunContext&, DialogPort&) {};
+    services.decimalSeparator = ".";
+    // PATH without any opener: the shell has nothing to open the address with.
+    testing::ScopedEnv path("PATH", PathToUtf8(dir / "empty"));
+    DialogPresenter own(context, view, std::move(services));
+    own.ShowDialog();
+    own.OnLinkClicked("https://mirror.example/");
+    ASSERT_EQ(view.boxes.size(), 1U);
+    EXPECT_EQ(view.boxes[0].request.icon, MessageIcon::Warning);
+    EXPECT_TRUE(view.boxes[0].request.text.starts_with(
+        "Unable to execute \"https://mirror.example/\"\r\n\r\nError: "));
+    EXPECT_EQ(view.boxes[0].owner, BoxOwner::MainWindow);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,111 @@
+// Workers handing calls to the windows' thread: the calls run there while the windows wait,
+// and once the windows go away every call fails at once instead of blocking its worker.
+#include "flows/ui_call_queue.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "flows/dialog_presenter.h"
+#include "flows/presenter_port.h"
+#include "startup/run_context.h"
+#include "support/fake_dialog_view.h"
+
+namespace corvane {
+namespace {
+
+TEST(UiCallQueue, AWorkersCallRunsOnTheWindowsThreadDuringAWait) {
+    testing::FakeDialogView view;
+    const std::thread::id windows = std::this_thread::get_id();
+    std::thread::id ranOn;
+    std::atomic<bool> workerDone{false};
+    bool invoked = false;
+    std::thread worker([&] {
+        invoked = view.InvokeSync([&] { ranOn = std::this_thread::get_id(); });
+        workerDone = true;
+        view.Wake();
+    });
+    view.WaitUntil([&] { return workerDone.load(); });
+    worker.join();
+    EXPECT_TRUE(invoked);
+    EXPECT_EQ(ranOn, windows);
+}
+
+TEST(UiCallQueue, TheFakeWindowsRefuseCallsFromAnotherThread) {
+    testing::FakeDialogView view;
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+        {
+            std::thread worker([&view] { view.ShowDialog(); });
+            worker.join();
+        },
+        "ShowDialog was called on a thread that does not own the windows");
+}
+
+TEST(UiCallQueue, OnTheWindowsThreadACallRunsAtOnce) {
+    testing::FakeDialogView view;
+    int runs = 0;
+    EXPECT_TRUE(view.InvokeSync([&] { ++runs; }));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(UiCallQueue, AnExceptionOfTheCallReachesTheWorker) {
+    testing::FakeDialogView view;
+    std::atomic<bool> workerDone{false};
+    std::string caught;
+    std::thread worker([&] {
+        try {
+            (void)view.InvokeSync([] { throw std::runtime_error("refused"); });
+        } catch (const std::runtime_error& error) {
+            caught = error.what();
+        }
+        workerDone = true;
+        view.Wake();
+    });
+    view.WaitUntil([&] { return workerDone.load(); });
+    worker.join();
+    EXPECT_EQ(caught, "refused");
+}
+
+TEST(UiCallQueue, ShuttingDownReleasesAWaitingWorkerAndRefusesLaterCalls) {
+    testing::FakeDialogView view;
+    std::atomic<bool> queued{false};
+    std::atomic<int> ran{0};
+    bool firstResult = true;
+    std::thread worker([&] {
+        queued = true;
+        firstResult = view.InvokeSync([&] { ++ran; });
+    });
+    // Nobody serves the call: the windows close instead.
+    while (!queued.load()) {
+        std::this_thread::yield();
+    }
+    view.ShutDown();
+    worker.join();
+    EXPECT_FALSE(firstResult);
+    EXPECT_FALSE(view.InvokeSync([&] { ++ran; }));
+    bool fromWorker = true;
+    std::thread late([&] { fromWorker = view.InvokeSync([&] { ++ran; }); });
+    late.join();
+    EXPECT_FALSE(fromWorker);
+    EXPECT_EQ(ran.load(), 0);
+}
+
+TEST(UiCallQueue, ThePortOfTheOlderFlowsThrowsOnceTheWindowsAreGone) {
+    testing::FakeDialogView view;
+    RunContext context;
+    DialogPresenter presenter(context, view);
+    int runs = 0;
+    presenter.Port().InvokeSync([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    view.ShutDown();
+    std::thread worker(
+        [&] { EXPECT_THROW(presenter.Port().InvokeSync([&] { ++runs; }), WindowsGoneError); });
+    worker.join();
+    EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
+}  // namespace corvane
