@@ -109,7 +109,7 @@ Value CallExpr::Eval(Ctx& c, Frame& f) {
         if (target->formatted) {
             CallFormatted(c, f);
             c.line = callerLine;
-            return Value();
+            return {};
         }
         std::vector<Value> argv(n);
         std::vector<PMode> modes(n, PMode::Value);
