@@ -1,5 +1,7 @@
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -16,12 +18,14 @@ using Fn = Value (*)(Ctx&, Value*);
 
 // Routines with a fixed signature. Parameter letters: S string, I Int64, i Integer, R Double,
 // C Char, B Boolean, A array of const. Result letters as parameters, plus V for none.
+// Parameters past `required` that the call leaves out are numbers with the value `omitted`.
 struct Simple {
     const char* name;
     const char* params;
     char result;
     std::size_t required;
     Fn fn;
+    std::int64_t omitted = 0;
 };
 
 const std::u16string& S(const Value& v) {
@@ -94,6 +98,34 @@ std::int64_t PosFrom(const std::u16string& sub, const std::u16string& s, std::in
 
 std::u16string Ascii(const std::string& s) {
     return {s.begin(), s.end()};
+}
+
+// StringReplace with rfReplaceAll: every occurrence of `from` found in the text folded by
+// `fold`, left to right; an empty `from` changes nothing.
+std::u16string ReplaceAll(Ctx& c, const std::u16string& text, const std::u16string& from,
+                          const std::u16string& to, char16_t (*fold)(char16_t)) {
+    if (from.empty()) {
+        return text;
+    }
+    const std::u16string haystack = fold != nullptr ? MapChars(text, fold) : text;
+    const std::u16string needle = fold != nullptr ? MapChars(from, fold) : from;
+    std::u16string out;
+    std::size_t done = 0;
+    for (std::size_t at = haystack.find(needle); at != std::u16string::npos;
+         at = haystack.find(needle, done)) {
+        out.append(text, done, at - done).append(to);
+        CheckStringLength(c, out.size());
+        done = at + needle.size();
+    }
+    out.append(text, done);
+    CheckStringLength(c, out.size());
+    return out;
+}
+
+// Free Pascal takes either slash as a path delimiter on every platform and adds the
+// platform's own.
+bool EndsWithPathDelimiter(const std::u16string& path) {
+    return !path.empty() && (path.back() == '/' || path.back() == '\\');
 }
 
 [[noreturn]] void ConvertError(Ctx& c, const std::u16string& text, const char* what) {
@@ -180,8 +212,13 @@ const Simple kSimple[] = {
          const std::int64_t n = std::clamp<std::int64_t>(a[1].i, 0, static_cast<std::int64_t>(len));
          return Str(S(a[0]).substr(len - static_cast<std::size_t>(n)));
      }},
-    {"Pos", "SSI", 'i', 2, [](Ctx&, Value* a) { return Value::Int(PosFrom(S(a[0]), S(a[1]), a[2].i == 0 ? 1 : a[2].i)); }},
-    {"PosEx", "SSI", 'i', 2, [](Ctx&, Value* a) { return Value::Int(PosFrom(S(a[0]), S(a[1]), a[2].i == 0 ? 1 : a[2].i)); }},
+    {"Pos", "SSI", 'i', 2, [](Ctx&, Value* a) { return Value::Int(PosFrom(S(a[0]), S(a[1]), a[2].i)); }, 1},
+    {"PosEx", "SSI", 'i', 2, [](Ctx&, Value* a) { return Value::Int(PosFrom(S(a[0]), S(a[1]), a[2].i)); }, 1},
+    {"AnsiPos", "SS", 'i', 2, [](Ctx&, Value* a) { return Value::Int(PosFrom(S(a[0]), S(a[1]), 1)); }},
+    {"LastDelimiter", "SS", 'i', 2, [](Ctx&, Value* a) {
+         const std::size_t at = S(a[1]).find_last_of(S(a[0]));
+         return Value::Int(at == std::u16string::npos ? 0 : static_cast<std::int64_t>(at) + 1);
+     }},
     {"StartsStr", "SS", 'B', 2, [](Ctx&, Value* a) { return Value::Int(S(a[1]).rfind(S(a[0]), 0) == 0); }},
     {"EndsStr", "SS", 'B', 2, [](Ctx&, Value* a) {
          const auto& sub = S(a[0]);
@@ -198,9 +235,20 @@ const Simple kSimple[] = {
          const auto& s = S(a[1]);
          return Value::Int(s.size() >= sub.size() && CompareWith(s.substr(s.size() - sub.size()), sub, Upper) == 0);
      }},
-    {"ContainsStr", "SS", 'B', 2, [](Ctx&, Value* a) { return Value::Int(S(a[0]).find(S(a[1])) != std::u16string::npos); }},
+    {"ContainsStr", "SS", 'B', 2, [](Ctx&, Value* a) { return Value::Int(PosFrom(S(a[1]), S(a[0]), 1) != 0); }},
     {"ContainsText", "SS", 'B', 2, [](Ctx&, Value* a) {
-         return Value::Int(MapChars(S(a[0]), Upper).find(MapChars(S(a[1]), Upper)) != std::u16string::npos);
+         return Value::Int(PosFrom(MapChars(S(a[1]), Upper), MapChars(S(a[0]), Upper), 1) != 0);
+     }},
+    {"ReplaceStr", "SSS", 'S', 3, [](Ctx& c, Value* a) { return Str(ReplaceAll(c, S(a[0]), S(a[1]), S(a[2]), nullptr)); }},
+    {"ReplaceText", "SSS", 'S', 3, [](Ctx& c, Value* a) { return Str(ReplaceAll(c, S(a[0]), S(a[1]), S(a[2]), Upper)); }},
+    {"IncludeTrailingPathDelimiter", "S", 'S', 1, [](Ctx& c, Value* a) {
+         if (EndsWithPathDelimiter(S(a[0]))) return a[0];
+         CheckStringLength(c, S(a[0]).size() + 1);
+         return Str(S(a[0]) + static_cast<char16_t>(std::filesystem::path::preferred_separator));
+     }},
+    {"ExcludeTrailingPathDelimiter", "S", 'S', 1, [](Ctx&, Value* a) {
+         if (!EndsWithPathDelimiter(S(a[0]))) return a[0];
+         return Str(S(a[0]).substr(0, S(a[0]).size() - 1));
      }},
     {"IntToStr", "I", 'S', 1, [](Ctx&, Value* a) { return Str(Ascii(std::to_string(a[0].i))); }},
     {"StrToInt", "S", 'i', 1, [](Ctx& c, Value* a) {
@@ -298,6 +346,62 @@ const char* const kSpecial[] = {
     "Max",    "Assigned", "FreeAndNil", "Include", "Exclude", "Sqr", "Random",
 };
 
+constexpr std::size_t kMaxSetLengthDims = 16;
+
+// The lengths of one SetLength: none negative, and all the elements they make together
+// within the array cap.
+void CheckArrayLengths(Ctx& c, const Type* t, const std::int64_t* lengths, std::size_t dims) {
+    std::int64_t total = 1;
+    for (std::size_t k = 0; k < dims; ++k) {
+        const std::int64_t length = lengths[k];
+        CheckArrayLength(c, length);
+        total = length == 0 || total <= INT64_MAX / length ? total * length : INT64_MAX;
+        t = t->base;
+    }
+    if (t->cells > 1) {
+        total = total <= INT64_MAX / t->cells ? total * t->cells : INT64_MAX;
+    }
+    CheckArrayLength(c, total);
+}
+
+// SetLength of a dynamic array: new storage of lengths[0] elements that keeps the old ones;
+// with more lengths, each element (an array too) is sized by the rest in the same way.
+Value ResizedArray(const Type* t, const Value& old, const std::int64_t* lengths, std::size_t dims) {
+    const Type* element = t->base;
+    const auto size = static_cast<std::size_t>(lengths[0]);
+    Value fresh;
+    if (size == 0) {
+        return fresh;
+    }
+    auto data = NewArrayData(t);
+    const ArrayData* from = ArrOf(old);
+    const std::size_t keep = from == nullptr ? 0 : std::min(from->Size(), size);
+    if (data->unboxed) {
+        data->scalars.reserve(size);
+        for (std::size_t k = 0; k < keep; ++k)
+            data->scalars.push_back(Scalar{from->At(k).i});
+        data->scalars.resize(size, Scalar{DefaultValue(element).i});
+    } else {
+        data->items.reserve(size);
+        for (std::size_t k = 0; k < keep; ++k)
+            data->items.push_back(CopyValue(element, from->At(k)));
+        if (dims > 1) {
+            data->items.resize(size);
+            for (Value& item : data->items)
+                item = ResizedArray(element, item, lengths + 1, dims - 1);
+        } else if (element->IsValueAggregate() || (element->IsOrdinal() && element->lo > 0)) {
+            while (data->items.size() < size) {
+                data->items.push_back(DefaultValue(element));
+            }
+        } else {
+            // zero is the default of every other type: grow in one step
+            data->items.resize(size);
+        }
+    }
+    fresh.h = std::move(data);
+    return fresh;
+}
+
 const Type* LetterType(const Checker& ck, char letter) {
     switch (letter) {
         case 'S':
@@ -359,6 +463,9 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             } else {
                 args.push_back(CheckAs(arg(k), LetterType(*this, s.params[k])));
             }
+        }
+        for (std::size_t k = given; k < count; ++k) {
+            args.push_back(Constant(LetterType(*this, s.params[k]), Value::Int(s.omitted), line));
         }
         const std::string name = s.name;
         if (name == "IntToHex") {
@@ -491,14 +598,19 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         return e;
     }
     if (name == "SetLength") {
-        need(2, 2);
+        need(2, kMaxSetLengthDims + 1);
         ExprP target = MakeVarArg(arg(0));
-        ExprP len = CheckAs(arg(1), tInt64);
         const Type* t = target->type;
         Expr* x = target.get();
-        Expr* n = len.get();
+        std::vector<ExprP> lens;
+        std::vector<Expr*> sizes;
+        for (std::size_t k = 1; k < given; ++k) {
+            lens.push_back(CheckAs(arg(k), tInt64));
+            sizes.push_back(lens.back().get());
+        }
         ExprP e;
-        if (t->kind == TypeKind::String || t->kind == TypeKind::ShortString) {
+        if ((t->kind == TypeKind::String || t->kind == TypeKind::ShortString) && given == 2) {
+            Expr* n = sizes[0];
             e = MakeExpr(tVoid, line, [x, n](Ctx& c, Frame& f) {
                 const std::int64_t size = n->EvalInt(c, f);
                 if (size < 0)
@@ -510,53 +622,28 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                 return Value();
             });
         } else if (t->kind == TypeKind::DynArray) {
-            const Type* element = t->base;
-            e = MakeExpr(tVoid, line, [x, n, element, t](Ctx& c, Frame& f) {
-                const std::int64_t size = n->EvalInt(c, f);
-                CheckArrayLength(c, size);
-                if (element->cells > 1) {
-                    CheckArrayLength(
-                        c, size > INT64_MAX / element->cells ? INT64_MAX : size * element->cells);
+            // SetLength(a, n, m, ...) sizes the arrays of arrays within in the same step.
+            const Type* level = t;
+            for (std::size_t k = 1; k < sizes.size(); ++k) {
+                level = level->base;
+                if (level->kind != TypeKind::DynArray) {
+                    Fail(line, "SetLength has more lengths than the array has dimensions");
                 }
-                const Value old = x->Eval(c, f);
-                Value fresh;
-                if (size > 0) {
-                    auto data = NewArrayData(t);
-                    const ArrayData* from = ArrOf(old);
-                    const std::size_t keep =
-                        from == nullptr
-                            ? 0
-                            : std::min<std::size_t>(from->Size(), static_cast<std::size_t>(size));
-                    if (data->unboxed) {
-                        data->scalars.reserve(static_cast<std::size_t>(size));
-                        for (std::size_t k = 0; k < keep; ++k)
-                            data->scalars.push_back(Scalar{from->At(k).i});
-                        data->scalars.resize(static_cast<std::size_t>(size),
-                                             Scalar{DefaultValue(element).i});
-                    } else {
-                        data->items.reserve(static_cast<std::size_t>(size));
-                        for (std::size_t k = 0; k < keep; ++k)
-                            data->items.push_back(CopyValue(element, from->At(k)));
-                        if (element->IsValueAggregate() ||
-                            (element->IsOrdinal() && element->lo > 0)) {
-                            while (data->items.size() < static_cast<std::size_t>(size)) {
-                                data->items.push_back(DefaultValue(element));
-                            }
-                        } else {
-                            // zero is the default of every other type: grow in one step
-                            data->items.resize(static_cast<std::size_t>(size));
-                        }
-                    }
-                    fresh.h = std::move(data);
-                }
-                x->Store(c, f, std::move(fresh));
+            }
+            e = MakeExpr(tVoid, line, [x, sizes, t](Ctx& c, Frame& f) {
+                std::array<std::int64_t, kMaxSetLengthDims> lengths{};
+                for (std::size_t k = 0; k < sizes.size(); ++k)
+                    lengths[k] = sizes[k]->EvalInt(c, f);
+                CheckArrayLengths(c, t, lengths.data(), sizes.size());
+                x->Store(c, f, ResizedArray(t, x->Eval(c, f), lengths.data(), sizes.size()));
                 return Value();
             });
         } else {
             Fail(line, "SetLength needs a string or a dynamic array");
         }
         e->owned.push_back(std::move(target));
-        e->owned.push_back(std::move(len));
+        for (ExprP& len : lens)
+            e->owned.push_back(std::move(len));
         return e;
     }
     if (name == "Copy") {
@@ -837,13 +924,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
             Value v = x->Eval(c, f);
             x->Store(c, f, Value());
             if (v.h) {
-                ObjectData* data = LiveObject(c, v);
-                std::vector<Value> none;
-                if (!data->cls->vtable.empty())
-                    InvokeDirect(c, data->cls->vtable[0], v, none);
-                data->freed = true;
-                std::vector<Value> fields;
-                fields.swap(data->fields);
+                FreeObject(c, v);
             }
             return Value();
         });

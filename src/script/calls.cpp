@@ -106,6 +106,11 @@ Value CallExpr::Eval(Ctx& c, Frame& f) {
     std::vector<Value> temps;
 
     if (target->isHost) {
+        if (target->formatted) {
+            CallFormatted(c, f);
+            c.line = callerLine;
+            return {};
+        }
         std::vector<Value> argv(n);
         std::vector<PMode> modes(n, PMode::Value);
         for (std::size_t k = 0; k < n; ++k) {
@@ -124,23 +129,8 @@ Value CallExpr::Eval(Ctx& c, Frame& f) {
                 argv[k] = args[k]->Eval(c, f);
             }
         }
-        std::vector<int> w;
-        std::vector<int> d;
-        if (!widthExprs.empty()) {
-            w.assign(n, -1);
-            d.assign(n, -1);
-            for (std::size_t k = 0; k < n; ++k) {
-                if (widthExprs[k] != nullptr) {
-                    w[k] = static_cast<int>(widthExprs[k]->EvalInt(c, f));
-                }
-                if (decimalExprs[k] != nullptr) {
-                    d[k] = static_cast<int>(decimalExprs[k]->EvalInt(c, f));
-                }
-            }
-        }
         Value result = CallHost(c, target, target->HasSelf() || construct ? &selfValue : nullptr,
-                                argv.data(), argTypes.data(), modes.data(), n,
-                                w.empty() ? nullptr : w.data(), d.empty() ? nullptr : d.data());
+                                argv.data(), argTypes.data(), modes.data(), n, nullptr, nullptr);
         if (!temps.empty()) {
             for (std::size_t k = 0; k < n; ++k) {
                 if (argByRef[k] && !argAddressable[k]) {
@@ -181,7 +171,20 @@ Value CallExpr::Eval(Ctx& c, Frame& f) {
             up = up->up;
         }
     }
-    Value result = RunBody(c, target, slots, up);
+    Value result;
+    if (construct) {
+        try {
+            result = RunBody(c, target, slots, up);
+        } catch (const ScriptThrow&) {
+            // As in Delphi: the half-built object is destroyed before the exception goes on.
+            if (!ObjOf(selfValue)->freed) {
+                FreeObject(c, selfValue);
+            }
+            throw;
+        }
+    } else {
+        result = RunBody(c, target, slots, up);
+    }
     if (!temps.empty()) {
         for (std::size_t k = 0; k < n; ++k) {
             if (argByRef[k] && !argAddressable[k]) {
@@ -195,6 +198,37 @@ Value CallExpr::Eval(Ctx& c, Frame& f) {
         return selfValue;
     }
     return result;
+}
+
+void CallExpr::CallFormatted(Ctx& c, Frame& f) {
+    const PMode mode = PMode::Value;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        Value arg = args[k]->Eval(c, f);
+        int width = -1;
+        int decimals = -1;
+        if (!widthExprs.empty()) {
+            if (widthExprs[k] != nullptr) {
+                width = static_cast<int>(widthExprs[k]->EvalInt(c, f));
+            }
+            if (decimalExprs[k] != nullptr) {
+                decimals = static_cast<int>(decimalExprs[k]->EvalInt(c, f));
+            }
+        }
+        CallHost(c, routine, nullptr, &arg, &argTypes[k], &mode, 1, &width, &decimals);
+    }
+    CallHost(c, routine, nullptr, nullptr, nullptr, &mode, 0, nullptr, nullptr);
+}
+
+void FreeObject(Ctx& c, const Value& object) {
+    ObjectData* data = LiveObject(c, object);
+    if (!data->cls->vtable.empty()) {
+        std::vector<Value> none;
+        InvokeDirect(c, data->cls->vtable[0], object, none);
+    }
+    data->freed = true;
+    // Dropping the fields breaks reference cycles between objects.
+    std::vector<Value> fields;
+    fields.swap(data->fields);
 }
 
 Value InvokeDirect(Ctx& c, RoutineInfo* r, const Value& self, std::vector<Value>& args) {

@@ -15,11 +15,17 @@ struct CallExpr final : Expr {
     std::vector<Expr*> args;
     std::vector<bool> argByRef;  // var/out arguments
     std::vector<bool> argAddressable;
-    std::vector<const Type*> argTypes;  // host routines see the argument types
-    std::vector<int> widths, decimals;  // Write-style routines
-    std::vector<Expr*> widthExprs, decimalExprs;
+    std::vector<const Type*> argTypes;            // host routines see the argument types
+    std::vector<Expr*> widthExprs, decimalExprs;  // Write-style routines
     Value Eval(Ctx& c, Frame& f) override;
+
+  private:
+    // Write-style routines take their arguments one at a time (RegisterFormattedRoutine).
+    void CallFormatted(Ctx& c, Frame& f);
 };
+
+// obj.Free on a live object: runs the destructor, then marks the object freed.
+void FreeObject(Ctx& c, const Value& object);
 
 // Runs a routine whose arguments are already evaluated (property accessors, Free).
 Value InvokeDirect(Ctx& c, RoutineInfo* r, const Value& self, std::vector<Value>& args);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 
 #include "script/checker_internal.h"
 #include "script/host_call.h"
@@ -274,6 +275,7 @@ void Checker::DeclareSystem() {
     constant("MaxInt", tInteger, INT32_MAX);
     constant("MaxLongInt", tInteger, INT32_MAX);
     constant("MaxInt64", tInt64, INT64_MAX);
+    constant("PathDelim", tChar, std::filesystem::path::preferred_separator);
     for (const char* unit : {"SYSTEM", "SYSUTILS", "CLASSES", "STRUTILS", "MATH"}) {
         Symbol sym;
         sym.kind = Symbol::Unit;

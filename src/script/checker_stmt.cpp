@@ -125,17 +125,7 @@ StmtP Checker::Statement(Node& node) {
                         if (!v.h) {
                             return Flow::Normal;
                         }
-                        ObjectData* data = LiveObject(c, v);
-                        std::vector<Value> none;
-                        RoutineInfo* destroy =
-                            data->cls->vtable.empty() ? nullptr : data->cls->vtable[0];
-                        if (destroy != nullptr) {
-                            InvokeDirect(c, destroy, v, none);
-                        }
-                        data->freed = true;
-                        // Dropping the fields breaks reference cycles between objects.
-                        std::vector<Value> fields;
-                        fields.swap(data->fields);
+                        FreeObject(c, v);
                         return Flow::Normal;
                     });
                     s->ownedExprs.push_back(std::move(object));

@@ -35,8 +35,8 @@ std::string FormatWriteArgument(const HostCall& call, std::size_t index) {
                 // Free Pascal: " d.ddd...E+ddd" filling the width, 24 characters by default.
                 const int total = width > 0 ? width : 24;
                 const int digits = std::max(total - 8, 1);
-                text = ScientificText(v.d, digits, 3);
-                if (v.d >= 0 || std::isnan(v.d)) {
+                text = ScientificText(v.d, digits, 3, kDoubleDigits);
+                if (!std::signbit(v.d) || std::isnan(v.d)) {
                     text = " " + text;
                 }
             }
@@ -46,10 +46,11 @@ std::string FormatWriteArgument(const HostCall& call, std::size_t index) {
             break;
     }
     if (width > 0) {
-        // Widths count characters, not bytes.
+        // Widths count characters, not bytes. Free Pascal pads enumerations on the right.
         const std::size_t length = Utf8ToUtf16(text).size();
         if (length < static_cast<std::size_t>(width)) {
-            text = std::string(static_cast<std::size_t>(width) - length, ' ') + text;
+            const std::string padding(static_cast<std::size_t>(width) - length, ' ');
+            text = t->kind == TypeKind::Enum ? text + padding : padding + text;
         }
     }
     return text;
@@ -59,14 +60,11 @@ bool RegisterConsole(ScriptEngine& engine, const std::function<void(const std::s
                      std::string* error) {
     auto write = [sink](bool newline) {
         return [sink, newline](HostCall& call) {
-            std::string out;
-            for (std::size_t k = 0; k < call.Count(); ++k) {
-                out += FormatWriteArgument(call, k);
+            if (call.Count() > 0) {
+                sink(FormatWriteArgument(call, 0));
+            } else if (newline) {
+                sink("\n");
             }
-            if (newline) {
-                out.push_back('\n');
-            }
-            sink(out);
         };
     };
     return engine.RegisterFormattedRoutine("Write", write(false), error) &&

@@ -1,8 +1,11 @@
 #include "script/number_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "script/utf16.h"
 
@@ -28,6 +31,91 @@ std::string Printf(const char* format, int precision, double value) {
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, format, precision, value);
     return buffer;
+}
+
+// Significant decimal digits of a real and the power of ten of the first one.
+struct RealDigits {
+    std::string digits;
+    int exponent = 0;
+};
+
+// Adds one to the last digit, carrying; a carry out of the first digit makes "1" and raises
+// the exponent. Digits that the carry turned into zeros at the end are dropped.
+void RoundUp(RealDigits& d) {
+    while (!d.digits.empty() && d.digits.back() == '9') {
+        d.digits.pop_back();
+    }
+    if (d.digits.empty()) {
+        d.digits = "1";
+        ++d.exponent;
+    } else {
+        ++d.digits.back();
+    }
+}
+
+// The digits of `magnitude` that Free Pascal's conversion works from: exact, rounded to
+// `kept` significant digits with ties to even. The digits of the integer part are all kept
+// (trailing zeros too), those of the fraction up to the last one that is not zero.
+RealDigits ComputedDigits(double magnitude, int kept) {
+    RealDigits d;
+    if (magnitude == 0) {
+        d.digits = "0";
+        return d;
+    }
+    // No double has more than 767 significant digits: this precision prints it exactly.
+    // The buffer has no terminating zero, hence from_chars for the exponent.
+    char buffer[800];
+    const auto [end, failed] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                             std::chars_format::scientific, 770);
+    if (failed != std::errc()) {
+        d.digits = "0";
+        return d;
+    }
+    const std::string_view exact(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = exact.find('e');
+    std::from_chars(exact.data() + e + 2, end, d.exponent);
+    if (exact[e + 1] == '-') {
+        d.exponent = -d.exponent;
+    }
+    std::string all;
+    all.push_back(exact[0]);
+    all.append(exact.substr(2, e - 2));
+    const std::size_t integerDigits =
+        d.exponent >= 0 ? static_cast<std::size_t>(d.exponent) + 1 : 0;
+    const std::size_t last = all.find_last_not_of('0');
+    all.resize(std::max(last + 1, std::min(integerDigits, all.size())));
+    const auto keep = static_cast<std::size_t>(kept);
+    if (all.size() <= keep) {
+        d.digits = std::move(all);
+        return d;
+    }
+    const char round = all[keep];
+    const bool beyondHalf = all.find_first_not_of('0', keep + 1) != std::string::npos;
+    const bool odd = ((all[keep - 1] - '0') & 1) != 0;
+    d.digits = all.substr(0, keep);
+    if (round > '5' || (round == '5' && (beyondHalf || odd))) {
+        RoundUp(d);
+    }
+    return d;
+}
+
+// Narrows to `wanted` digits as Free Pascal does for a width: ties away from zero, and also
+// up where a 4 is followed by nothing but nines up to an 8 or 9 next to the last digit (its
+// guard against digits computed a little short). Pads with zeros when there are fewer.
+void NarrowDigits(RealDigits& d, std::size_t wanted) {
+    const std::size_t n = d.digits.size();
+    if (n > wanted) {
+        bool up = d.digits[wanted] >= '5';
+        if (d.digits[wanted] == '4' && wanted + 3 < n && d.digits[n - 2] >= '8') {
+            up = std::all_of(d.digits.begin() + static_cast<std::ptrdiff_t>(wanted) + 1,
+                             d.digits.end() - 2, [](char c) { return c == '9'; });
+        }
+        d.digits.resize(wanted);
+        if (up) {
+            RoundUp(d);
+        }
+    }
+    d.digits.resize(wanted, '0');
 }
 
 }  // namespace
@@ -110,25 +198,25 @@ std::string FixedText(double value, int decimals) {
     return s;
 }
 
-std::string ScientificText(double value, int decimals, int exponentDigits) {
-    if (decimals < 0) {
-        decimals = 0;
-    }
-    if (decimals > 30) {
-        decimals = 30;
-    }
+std::string ScientificText(double value, int decimals, int exponentDigits, int computedDigits) {
+    decimals = std::clamp(decimals, 0, kMaxScientificDecimals);
     if (std::isnan(value)) {
         return "Nan";
     }
     if (std::isinf(value)) {
         return value > 0 ? "+Inf" : "-Inf";
     }
-    std::string s = Printf("%.*E", decimals, value);
-    const std::size_t e = s.find('E');
-    const int exponent = std::atoi(s.c_str() + e + 1);
-    std::string digits = std::to_string(std::abs(exponent));
-    PadLeft(digits, static_cast<std::size_t>(std::max(exponentDigits, 0)), '0');
-    return s.substr(0, e) + "E" + (exponent < 0 ? "-" : "+") + digits;
+    RealDigits digits = ComputedDigits(std::fabs(value), computedDigits);
+    NarrowDigits(digits, static_cast<std::size_t>(decimals) + 1);
+    std::string text = std::signbit(value) ? "-" : "";
+    text.push_back(digits.digits[0]);
+    if (decimals > 0) {
+        text.push_back('.');
+        text.append(digits.digits, 1);
+    }
+    std::string exponent = std::to_string(std::abs(digits.exponent));
+    PadLeft(exponent, static_cast<std::size_t>(std::max(exponentDigits, 0)), '0');
+    return text + "E" + (digits.exponent < 0 ? "-" : "+") + exponent;
 }
 
 bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u16string* out,
@@ -280,7 +368,11 @@ bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u1
                     }
                     text.append(fixed, end);
                 } else if (conv == 'e') {
-                    text = ScientificText(d, (precision < 0 ? 15 : std::max(precision, 1)) - 1, 3);
+                    // Free Pascal: 17 significant digits unless told, never fewer than 2;
+                    // zero has no sign.
+                    const int digits =
+                        precision < 0 ? kMaxScientificDecimals + 1 : std::max(precision, 2);
+                    text = ScientificText(d == 0 ? 0.0 : d, digits - 1, 3, kExtendedDigits);
                 } else {
                     text = Utf16ToUtf8(FloatToText(d));
                     if (precision >= 0 && precision < 15) {

@@ -64,7 +64,9 @@ class ScriptEngine {
     bool RegisterType(const std::string& declaration, std::string* error);
     bool RegisterRoutine(const std::string& header, HostFunction fn, std::string* error);
     // A Write-style procedure: any number of arguments of the basic types, with ":width"
-    // and ":width:decimals" (see HostCall::Width).
+    // and ":width:decimals" (see HostCall::Width). The function sees one argument per call,
+    // each before the next one is evaluated, and then a call without arguments that ends the
+    // statement (where WriteLn ends its line).
     bool RegisterFormattedRoutine(const std::string& name, HostFunction fn, std::string* error);
     bool RegisterVariable(const std::string& name, const std::string& typeName, std::string* error);
 

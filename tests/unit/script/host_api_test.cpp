@@ -376,5 +376,37 @@ end.)");
     EXPECT_EQ(output, "Exception: disk on fire\nEMyHostError: custom failure\n");
 }
 
+TEST(ScriptHostTest, FormattedRoutineSeesOneArgumentAtATimeThenTheEnd) {
+    ScriptEngine engine;
+    std::string error;
+    std::vector<std::string> calls;
+    ASSERT_TRUE(engine.RegisterFormattedRoutine(
+        "Log",
+        [&calls](HostCall& call) {
+            if (call.Count() == 0) {
+                calls.emplace_back("end");
+                return;
+            }
+            ASSERT_EQ(call.Count(), 1U);
+            calls.push_back(call.Str(0) + ":" + std::to_string(call.Width(0)) + ":" +
+                            std::to_string(call.Decimals(0)));
+        },
+        &error))
+        << error;
+    ASSERT_TRUE(engine.RegisterRoutine(
+        "function Mark(const S: string): string;",
+        [&calls](HostCall& call) {
+            calls.push_back("mark " + call.Str(0));
+            call.ReturnStr(call.Str(0));
+        },
+        &error))
+        << error;
+    engine.AddModule("m", "begin Log('a', Mark('b'):4, Mark('c'):5:2); Log; end.");
+    ASSERT_TRUE(engine.Compile());
+    EXPECT_TRUE(engine.Run().ok);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:-1:-1", "mark b", "b:4:-1", "mark c", "c:5:2",
+                                               "end", "end"}));
+}
+
 }  // namespace
 }  // namespace corvane::script

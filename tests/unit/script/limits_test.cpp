@@ -42,7 +42,7 @@ TEST(ScriptLimitsTest, StringAndArrayCapsRaiseExceptions) {
     limits.maxStringLength = 1000;
     limits.maxArrayLength = 100;
     const auto run = RunProgram(R"(
-var s: string; a: array of Integer; i: Integer;
+var s: string; a: array of Integer; g: array of array of Integer; i: Integer;
 begin
   s := 'x';
   try
@@ -60,11 +60,23 @@ begin
   except
     on E: EOutOfMemory do WriteLn('StringOfChar capped');
   end;
+  try
+    SetLength(g, 11, 10);
+  except
+    on E: EOutOfMemory do WriteLn('rows times columns capped');
+  end;
+  try
+    s := ReplaceStr(StringOfChar('a', 600), 'a', 'bb');
+  except
+    on E: EOutOfMemory do WriteLn('ReplaceStr capped');
+  end;
 end.)",
                                 limits);
     ASSERT_TRUE(run.compiled);
     EXPECT_TRUE(run.result.ok) << run.result.message;
-    EXPECT_EQ(run.output, "string capped at 512\narray capped\nStringOfChar capped\n");
+    EXPECT_EQ(run.output,
+              "string capped at 512\narray capped\nStringOfChar capped\n"
+              "rows times columns capped\nReplaceStr capped\n");
 }
 
 TEST(ScriptLimitsTest, EngineErrorsBecomeCatchableExceptions) {
