@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "dialog/dialog_port.h"
-#include "startup/run_mode.h"
-#include "updateinfo/update_info.h"
-#include "updateinfo/update_state.h"
+#include "flows/dialog_port.h"
+#include "model/run_mode.h"
+#include "model/update_info.h"
+#include "model/update_state.h"
 
 namespace corvane {
 

@@ -1,12 +1,12 @@
 // How the windows close: the dialog with its questions and its clean-up, the progress
 // window, and the hidden main window that passes a close on.
 #include "flows/dialog_presenter.h"
+#include "flows/run_context.h"
 #include "flows/scoped_flag.h"
 #include "flows/updates_folder.h"
 #include "settings/game_settings.h"
 #include "settings/ignored_versions.h"
 #include "settings/proxy_settings.h"
-#include "startup/run_context.h"
 
 namespace corvane {
 

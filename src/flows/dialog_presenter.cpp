@@ -3,17 +3,18 @@
 #include <utility>
 
 #include "flows/button_rules.h"
+#include "flows/dialog_port.h"
+#include "flows/get_update_info.h"
 #include "flows/layout_scale.h"
 #include "flows/presenter_port.h"
+#include "flows/run_context.h"
 #include "flows/scoped_flag.h"
 #include "install/shell_run.h"
 #include "platform/locale_info.h"
 #include "settings/ignored_versions.h"
-#include "startup/run_context.h"
 #include "text/byte_size.h"
 #include "text/path_text.h"
 #include "text/string_utils.h"
-#include "updateinfo/get_update_info.h"
 
 namespace corvane {
 namespace {
@@ -65,9 +66,13 @@ DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, Services
     }
     if (!services_.shell) {
         services_.shell = [this](const ShellExecuteRequest& request) {
-            return ShellRun(*port_, context_.Texts(), request.operation, request.fileName,
-                            request.parameters, request.directory, request.showCommand,
-                            request.owner);
+            const ShellRunResult result =
+                ShellRun(context_.Texts(), request.operation, request.fileName, request.parameters,
+                         request.directory, request.showCommand, request.owner);
+            if (!result.started) {
+                ShowWarning(*port_, result.warning);
+            }
+            return result.started;
         };
     }
     // The pictures that never change; the update page's is chosen when it shows.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/dialog_port.h"
+#include "flows/dialog_port.h"
 #include "platform/shell_execute.h"
 
 namespace corvane {

@@ -4,9 +4,9 @@
 #include <limits>
 #include <utility>
 
+#include "flows/run_context.h"
 #include "flows/updates_folder.h"
 #include "settings/ignored_versions.h"
-#include "startup/run_context.h"
 #include "text/byte_size.h"
 #include "text/decimal_integer.h"
 #include "text/text_format.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "dialog/dialog_port.h"
+#include "flows/dialog_port.h"
 
 namespace corvane {
 

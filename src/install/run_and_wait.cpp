@@ -2,12 +2,11 @@
 
 #include <chrono>
 
-#include "dialog/dialog_port.h"
 #include "platform/child_process.h"
 
 namespace corvane {
 
-bool RunAndWait(DialogPort& port, const std::filesystem::path& exePath,
+bool RunAndWait(const KeepAliveWait& waitUntil, const std::filesystem::path& exePath,
                 const std::string& parameters, const std::filesystem::path& workDir,
                 std::int32_t& exitCode) {
     ChildProcessRequest request;
@@ -23,7 +22,7 @@ bool RunAndWait(DialogPort& port, const std::filesystem::path& exePath,
         exitCode = static_cast<std::int32_t>(error);
         return false;
     }
-    port.WaitUntil([&child] { return child->WaitFor(std::chrono::milliseconds(10)); });
+    waitUntil([&child] { return child->WaitFor(std::chrono::milliseconds(10)); });
     const ChildProcessResult result = child->Result();
     if (!result.started) {
         exitCode = static_cast<std::int32_t>(result.errorCode);

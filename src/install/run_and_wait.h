@@ -2,19 +2,22 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace corvane {
 
-class DialogPort;
+// Keeps the program's windows alive (their close and cancel handlers run) until done() is
+// true; the flows pass their port's WaitUntil.
+using KeepAliveWait = std::function<void(const std::function<bool()>& done)>;
 
 // Starts a program with the command line "<ExePath>" <Parameters> (the parameters as
 // written, never through a command shell) in WorkDir (empty: the program's own folder)
-// and waits for it in 10 ms slices, keeping the windows alive through the dialog port in
-// between. True when it was started: exitCode is then its signed 32-bit exit code, or -1
-// when that cannot be read. False when it could not be started: exitCode is then the
-// system's error code (Windows numbering; SystemErrorText gives its words).
-bool RunAndWait(DialogPort& port, const std::filesystem::path& exePath,
+// and waits for it in 10 ms slices, keeping the windows alive through waitUntil in between. True
+// when it was started: exitCode is then its signed 32-bit exit code, or -1 when that cannot be
+// read. False when it could not be started: exitCode is then the system's error code (Windows
+// numbering; SystemErrorText gives its words).
+bool RunAndWait(const KeepAliveWait& waitUntil, const std::filesystem::path& exePath,
                 const std::string& parameters, const std::filesystem::path& workDir,
                 std::int32_t& exitCode);
 

@@ -1,6 +1,5 @@
 #include "install/shell_run.h"
 
-#include "dialog/dialog_port.h"
 #include "text/localizer.h"
 #include "text/text_format.h"
 
@@ -40,9 +39,10 @@ std::string ShellErrorText(int code) {
     }
 }
 
-bool ShellRun(DialogPort& port, const TLocalizer& localizer, const std::string& operation,
-              const std::string& fileName, const std::string& parameters,
-              const std::filesystem::path& directory, int showCommand, NativeWindow ownerWindow) {
+ShellRunResult ShellRun(const TLocalizer& localizer, const std::string& operation,
+                        const std::string& fileName, const std::string& parameters,
+                        const std::filesystem::path& directory, int showCommand,
+                        NativeWindow ownerWindow) {
     ShellExecuteRequest request;
     request.operation = operation;
     request.fileName = fileName;
@@ -52,10 +52,11 @@ bool ShellRun(DialogPort& port, const TLocalizer& localizer, const std::string& 
     request.owner = ownerWindow;
     const int code = ShellExecuteFile(request);
     if (code > 32) {
-        return true;
+        return {.started = true, .warning = {}};
     }
-    ShowWarning(port, FormatText(localizer.ShellExecError, {fileName, ShellErrorText(code), code}));
-    return false;
+    return {
+        .started = false,
+        .warning = FormatText(localizer.ShellExecError, {fileName, ShellErrorText(code), code})};
 }
 
 }  // namespace corvane

@@ -23,16 +23,6 @@ SettingsWriteResult WriteUpdateVersion(const std::filesystem::path& gameSettings
     return WriteSettingsValue(gameSettingsFile, "UpdateVersion", std::to_string(value));
 }
 
-bool WriteSkipWindow(const std::filesystem::path& gameSettingsFile, std::int32_t value,
-                     DialogPort& port) {
-    return ShowSettingsWriteErrors(WriteSkipWindow(gameSettingsFile, value), port);
-}
-
-bool WriteUpdateVersion(const std::filesystem::path& gameSettingsFile, std::int32_t value,
-                        DialogPort& port) {
-    return ShowSettingsWriteErrors(WriteUpdateVersion(gameSettingsFile, value), port);
-}
-
 std::string ReadIgnoredVersionValue(const std::filesystem::path& gameSettingsFile) {
     return IniFile::Load(gameSettingsFile).ReadString(kSettingsSection, "IgnoredVersion", "");
 }
@@ -40,11 +30,6 @@ std::string ReadIgnoredVersionValue(const std::filesystem::path& gameSettingsFil
 SettingsWriteResult WriteIgnoredVersionValue(const std::filesystem::path& gameSettingsFile,
                                              std::string_view value) {
     return WriteSettingsValue(gameSettingsFile, "IgnoredVersion", value);
-}
-
-bool WriteIgnoredVersionValue(const std::filesystem::path& gameSettingsFile, std::string_view value,
-                              DialogPort& port) {
-    return ShowSettingsWriteErrors(WriteIgnoredVersionValue(gameSettingsFile, value), port);
 }
 
 }  // namespace corvane

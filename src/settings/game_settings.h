@@ -5,15 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "dialog/dialog_port.h"
 #include "settings/settings_file.h"
 
 namespace corvane {
 
 // The per-game values of "Settings.ini": whether the installer should stay quiet about an
 // update ("SkipWindow" 1, "UpdateVersion" the update's version) and the raw ignored-version
-// list. Each write takes effect at once and returns its failures, each naming the file; the
-// forms that take a port show them as error boxes and return false.
+// list. Each write takes effect at once and returns its failures, each naming the file.
 
 // 0 when the file or value is missing or no integer.
 std::int32_t ReadSkipWindow(const std::filesystem::path& gameSettingsFile);
@@ -23,17 +21,11 @@ SettingsWriteResult WriteSkipWindow(const std::filesystem::path& gameSettingsFil
                                     std::int32_t value);
 SettingsWriteResult WriteUpdateVersion(const std::filesystem::path& gameSettingsFile,
                                        std::int32_t value);
-bool WriteSkipWindow(const std::filesystem::path& gameSettingsFile, std::int32_t value,
-                     DialogPort& port);
-bool WriteUpdateVersion(const std::filesystem::path& gameSettingsFile, std::int32_t value,
-                        DialogPort& port);
 
 // "IgnoredVersion" as it stands in the file (empty when missing); the list rule that splits
 // it belongs to the ignored-version list.
 std::string ReadIgnoredVersionValue(const std::filesystem::path& gameSettingsFile);
 SettingsWriteResult WriteIgnoredVersionValue(const std::filesystem::path& gameSettingsFile,
                                              std::string_view value);
-bool WriteIgnoredVersionValue(const std::filesystem::path& gameSettingsFile, std::string_view value,
-                              DialogPort& port);
 
 }  // namespace corvane

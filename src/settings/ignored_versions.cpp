@@ -41,11 +41,6 @@ SettingsWriteResult SaveIgnoredVersions(const TIntList& list,
     return WriteIgnoredVersionValue(gameSettingsFile, IgnoredVersionsValue(list));
 }
 
-bool SaveIgnoredVersions(const TIntList& list, const std::filesystem::path& gameSettingsFile,
-                         DialogPort& port) {
-    return ShowSettingsWriteErrors(SaveIgnoredVersions(list, gameSettingsFile), port);
-}
-
 bool IsIgnored(const TIntList& list, std::int32_t version) {
     for (int i = 0; i < list.Count(); ++i) {
         if (list.Items(i) == static_cast<std::int64_t>(version)) {

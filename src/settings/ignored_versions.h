@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "dialog/dialog_port.h"
 #include "settings/int_list.h"
 #include "settings/settings_file.h"
 
@@ -26,11 +25,8 @@ std::string IgnoredVersionsValue(const TIntList& list);
 // adds nothing.
 void LoadIgnoredVersions(TIntList& list, const std::filesystem::path& gameSettingsFile);
 // Writes the list to "IgnoredVersion" at once; a failure names the file, and the run goes on.
-// The form with a port shows it as an error box and tells whether the value was written.
 SettingsWriteResult SaveIgnoredVersions(const TIntList& list,
                                         const std::filesystem::path& gameSettingsFile);
-bool SaveIgnoredVersions(const TIntList& list, const std::filesystem::path& gameSettingsFile,
-                         DialogPort& port);
 
 bool IsIgnored(const TIntList& list, std::int32_t version);
 

@@ -48,11 +48,6 @@ SettingsWriteResult SaveProxySettings(const std::filesystem::path& updaterSettin
     return result;
 }
 
-bool SaveProxySettings(const std::filesystem::path& updaterSettingsFile,
-                       const ProxySettings& settings, DialogPort& port) {
-    return ShowSettingsWriteErrors(SaveProxySettings(updaterSettingsFile, settings), port);
-}
-
 bool IsProxyInUse(const ProxySettings& settings) {
     return settings.UseProxy && !settings.ProxyIp.empty();
 }

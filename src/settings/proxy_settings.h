@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "dialog/dialog_port.h"
 #include "settings/settings_file.h"
 
 namespace corvane {
@@ -29,9 +28,6 @@ ProxySettings LoadProxySettings(const std::filesystem::path& updaterSettingsFile
 // be protected (never showing the password); the caller goes on either way.
 SettingsWriteResult SaveProxySettings(const std::filesystem::path& updaterSettingsFile,
                                       const ProxySettings& settings);
-// The same, its failures shown as error boxes; false when there was one.
-bool SaveProxySettings(const std::filesystem::path& updaterSettingsFile,
-                       const ProxySettings& settings, DialogPort& port);
 
 // Requests go through the proxy only when it is switched on and has an address.
 bool IsProxyInUse(const ProxySettings& settings);

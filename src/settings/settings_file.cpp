@@ -26,20 +26,4 @@ SettingsWriteResult WriteSettingsValue(const std::filesystem::path& file, std::s
     return SaveSettingsFile(settings);
 }
 
-bool ShowSettingsWriteErrors(const SettingsWriteResult& result, DialogPort& port) {
-    for (const std::string& error : result.Errors) {
-        ShowError(port, error, "");
-    }
-    return result.Written();
-}
-
-bool SaveSettingsFile(const IniFile& file, DialogPort& port) {
-    return ShowSettingsWriteErrors(SaveSettingsFile(file), port);
-}
-
-bool WriteSettingsValue(const std::filesystem::path& file, std::string_view key,
-                        std::string_view value, DialogPort& port) {
-    return ShowSettingsWriteErrors(WriteSettingsValue(file, key, value), port);
-}
-
 }  // namespace corvane

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "dialog/dialog_port.h"
 #include "settings/ini_file.h"
 
 namespace corvane {
@@ -30,13 +29,5 @@ SettingsWriteResult SaveSettingsFile(const IniFile& file);
 // Writes one value of the "Settings" section at once.
 SettingsWriteResult WriteSettingsValue(const std::filesystem::path& file, std::string_view key,
                                        std::string_view value);
-
-// Shows each failure of a write as an error box; true when there was none.
-bool ShowSettingsWriteErrors(const SettingsWriteResult& result, DialogPort& port);
-
-// The same writes, their failures shown at once through the port.
-bool SaveSettingsFile(const IniFile& file, DialogPort& port);
-bool WriteSettingsValue(const std::filesystem::path& file, std::string_view key,
-                        std::string_view value, DialogPort& port);
 
 }  // namespace corvane

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/run_mode.h"
 #include "startup/local_date_time.h"
-#include "startup/run_mode.h"
 
 namespace corvane {
 

@@ -1,20 +1,16 @@
 #include "startup/tls_provisioning.h"
 
-#include "dialog/dialog_port.h"
 #include "text/localizer.h"
 
 namespace corvane {
 
-bool ProvideTlsLibraries(RunMode mode, bool expired, const TlsSupport& tls, DialogPort& port,
-                         const TLocalizer& localizer) {
+TlsProvision ProvideTlsLibraries(RunMode mode, bool expired, const TlsSupport& tls,
+                                 const TLocalizer& localizer) {
     const bool sslAvailable = tls.TlsLibraryUsable();
-    if (expired || sslAvailable) {
-        return sslAvailable;
+    if (expired || sslAvailable || mode == RunMode::SETUP) {
+        return {.sslAvailable = sslAvailable, .warning = {}};
     }
-    if (mode != RunMode::SETUP) {
-        ShowWarning(port, localizer.error_UnableDllUnpack);
-    }
-    return false;
+    return {.sslAvailable = false, .warning = localizer.error_UnableDllUnpack};
 }
 
 }  // namespace corvane

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "startup/run_mode.h"
+#include <string>
+
+#include "model/run_mode.h"
 
 namespace corvane {
 
-class DialogPort;
 class TLocalizer;
 
 // Whether the platform's TLS library can be used. The TLS layer is libcurl's own (the
@@ -16,11 +17,17 @@ class TlsSupport {
     virtual bool TlsLibraryUsable() const = 0;
 };
 
+// SslAvailable for the run, and the warning the run shows (empty: none).
+struct TlsProvision {
+    bool sslAvailable = false;
+    std::string warning;
+};
+
 // Decides SslAvailable for the run. When the release has expired nothing more happens
 // (no warning; the answer only reflects the library); otherwise a library that cannot
 // be used is reported with error_UnableDllUnpack in UPDATER and LAUNCHER modes and
 // silently in SETUP mode. The run goes on in every case.
-bool ProvideTlsLibraries(RunMode mode, bool expired, const TlsSupport& tls, DialogPort& port,
-                         const TLocalizer& localizer);
+TlsProvision ProvideTlsLibraries(RunMode mode, bool expired, const TlsSupport& tls,
+                                 const TLocalizer& localizer);
 
 }  // namespace corvane

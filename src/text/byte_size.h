@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "startup/run_mode.h"
+#include "model/run_mode.h"
 
 namespace corvane {
 

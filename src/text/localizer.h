@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "startup/run_mode.h"
+#include "model/run_mode.h"
 
 namespace corvane {
 

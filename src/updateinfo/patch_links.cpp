@@ -1,8 +1,17 @@
 #include "updateinfo/patch_links.h"
 
 #include "text/delimited_list.h"
+#include "text/encoding.h"
 
 namespace corvane {
+
+TLink MakeLink(std::string_view mirrorName, std::string_view url, std::string_view userAgent) {
+    TLink link;
+    link.MirrorName = TruncateUtf8(mirrorName, kMaxLinkTextBytes);
+    link.Url = TruncateUtf8(url, kMaxLinkTextBytes);
+    link.UserAgent = TruncateUtf8(userAgent, kMaxLinkTextBytes);
+    return link;
+}
 
 std::string ExtractField(char separator, std::string_view text, int n) {
     std::string terminated(text);

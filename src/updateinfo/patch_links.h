@@ -3,9 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "updateinfo/update_info.h"
+#include "model/update_info.h"
 
 namespace corvane {
+
+// Builds a link with its texts cut to the short-string length.
+TLink MakeLink(std::string_view mirrorName, std::string_view url, std::string_view userAgent = {});
 
 // The n-th (from 1) field of a separator-delimited text; a field beyond the last one, or
 // n below 1, is the empty text. The text is treated as if it ended with the separator.

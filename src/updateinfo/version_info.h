@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "startup/run_mode.h"
-#include "updateinfo/update_info.h"
+#include "model/run_mode.h"
+#include "model/update_info.h"
 
 namespace corvane {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "startup/run_context.h"
+#include "flows/get_info_thread.h"
+#include "flows/run_context.h"
 #include "support/fake_dialog_port.h"
 #include "support/loopback_mirror.h"
 #include "support/private_network.h"
 #include "support/test_certificates.h"
 #include "support/tinyproxy_process.h"
 #include "text/base64.h"
-#include "updateinfo/get_info_thread.h"
 #include "updateinfo/publisher_signature.h"
 #include "updateinfo/scrambler.h"
 

@@ -47,7 +47,8 @@ class WineRunAndWaitTest : public ::testing::Test {
 TEST_F(WineRunAndWaitTest, TheExitCodeArrivesWhole) {
     for (const std::int32_t expected : {10003, 0, 1, 256, -2}) {
         std::int32_t code = 12345;
-        ASSERT_TRUE(RunAndWait(port_, folder_ / "setup.exe", std::to_string(expected), {}, code));
+        ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), folder_ / "setup.exe",
+                               std::to_string(expected), {}, code));
         EXPECT_EQ(code, expected);
     }
     EXPECT_GE(port_.waitCount, 1);
@@ -57,7 +58,7 @@ TEST_F(WineRunAndWaitTest, TheParameterTextReachesTheProgramAsWritten) {
     const std::string params =
         "0 out.txt /VERYSILENT \"/DIR=C:\\Program Files\\Игра\" & echo \"a\"\"b\" x\\\\\"y";
     std::int32_t code = -1;
-    ASSERT_TRUE(RunAndWait(port_, folder_ / "setup.exe", params, {}, code));
+    ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), folder_ / "setup.exe", params, {}, code));
     EXPECT_EQ(code, 0);
     // The program ran in its own folder, so the relative out.txt lies there.
     EXPECT_EQ(ReadAll(folder_ / "out.txt"),
@@ -68,7 +69,7 @@ TEST_F(WineRunAndWaitTest, TheParameterTextReachesTheProgramAsWritten) {
 TEST_F(WineRunAndWaitTest, AWindowsProgramThatCannotStartGivesItsErrorCode) {
     std::ofstream(folder_ / "broken.exe", std::ios::binary) << "MZ not really a program";
     std::int32_t code = 0;
-    EXPECT_FALSE(RunAndWait(port_, folder_ / "broken.exe", "", {}, code));
+    EXPECT_FALSE(RunAndWait(testing::WaitThrough(port_), folder_ / "broken.exe", "", {}, code));
     EXPECT_NE(code, 0);
 }
 

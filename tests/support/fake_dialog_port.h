@@ -2,12 +2,13 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "dialog/dialog_port.h"
+#include "flows/dialog_port.h"
 
 namespace corvane::testing {
 
@@ -67,5 +68,10 @@ class FakeDialogPort final : public DialogPort {
     }
     void Wake() override { ++wakeCount; }
 };
+
+// A port's WaitUntil in the form the process helpers take.
+inline std::function<void(const std::function<bool()>&)> WaitThrough(DialogPort& port) {
+    return [&port](const std::function<bool()>& done) { port.WaitUntil(done); };
+}
 
 }  // namespace corvane::testing

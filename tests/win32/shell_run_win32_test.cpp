@@ -3,7 +3,6 @@
 #include "install/shell_run.h"
 #include "platform/system_error_text.h"
 #include "platform/user_folders.h"
-#include "support/fake_dialog_port.h"
 #include "support/temp_dir.h"
 #include "text/localizer.h"
 
@@ -12,14 +11,13 @@ namespace {
 
 TEST(Win32ShellRun, ReportsAMissingFileWithTheShellsCode) {
     testing::TempDir dir;
-    testing::FakeDialogPort port;
     const TLocalizer localizer(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game");
     const std::string file = (dir / "missing.exe").string();
-    EXPECT_FALSE(ShellRun(port, localizer, "", file, "", {}));
-    ASSERT_EQ(port.messages.size(), 1U);
-    EXPECT_EQ(port.messages[0].text, "Unable to execute \"" + file +
-                                         "\"\r\n\r\nError: The specified file was not found; "
-                                         "Code: 2");
+    const ShellRunResult result = ShellRun(localizer, "", file, "", {});
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(result.warning, "Unable to execute \"" + file +
+                                  "\"\r\n\r\nError: The specified file was not found; "
+                                  "Code: 2");
 }
 
 TEST(Win32Platform, KnowsTheUsersFoldersAndTheSystemsWords) {

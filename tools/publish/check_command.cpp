@@ -8,18 +8,18 @@
 
 #include "command_line.h"
 #include "commands.h"
-#include "dialog/console_dialog_port.h"
+#include "flows/console_dialog_port.h"
+#include "flows/get_update_info.h"
+#include "flows/run_context.h"
 #include "platform/user_folders.h"
 #include "settings/ignored_versions.h"
 #include "startup/command_line.h"
-#include "startup/run_context.h"
 #include "text/base64.h"
 #include "text/decimal_integer.h"
 #include "text/path_text.h"
 #include "tool_options.h"
 #include "update_info_json.h"
 #include "updateinfo/file_sha256.h"
-#include "updateinfo/get_update_info.h"
 
 namespace corvane::publish {
 namespace {

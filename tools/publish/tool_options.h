@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "startup/run_mode.h"
+#include "model/run_mode.h"
 
 namespace corvane::publish {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "updateinfo/update_info.h"
+#include "model/update_info.h"
 
 namespace corvane::publish {
 

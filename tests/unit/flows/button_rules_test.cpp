@@ -8,6 +8,7 @@
 #include <string>
 
 #include "unit/flows/presenter_fixture.h"
+#include "updateinfo/patch_links.h"
 
 namespace corvane {
 namespace {

@@ -96,6 +96,7 @@ TEST_F(DialogLinks, TheDefaultShellRunnerReportsARefusalInAWarningBox) {
     own.OnLinkClicked("https://mirror.example/");
     ASSERT_EQ(view.boxes.size(), 1U);
     EXPECT_EQ(view.boxes[0].request.icon, MessageIcon::Warning);
+    EXPECT_EQ(view.boxes[0].request.caption, "");
     EXPECT_TRUE(view.boxes[0].request.text.starts_with(
         "Unable to execute \"https://mirror.example/\"\r\n\r\nError: "));
     EXPECT_EQ(view.boxes[0].owner, BoxOwner::MainWindow);

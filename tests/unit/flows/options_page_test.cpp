@@ -10,6 +10,7 @@
 #include "settings/ignored_versions.h"
 #include "settings/proxy_settings.h"
 #include "unit/flows/presenter_fixture.h"
+#include "updateinfo/patch_links.h"
 
 namespace corvane {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "flows/dialog_presenter.h"
-#include "startup/run_context.h"
+#include "flows/run_context.h"
 #include "support/fake_dialog_view.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"

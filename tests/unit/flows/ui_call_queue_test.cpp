@@ -11,7 +11,7 @@
 
 #include "flows/dialog_presenter.h"
 #include "flows/presenter_port.h"
-#include "startup/run_context.h"
+#include "flows/run_context.h"
 #include "support/fake_dialog_view.h"
 
 namespace corvane {

@@ -27,7 +27,7 @@ class RunAndWaitTest : public ::testing::Test {
 TEST_F(RunAndWaitTest, ReportsTheExitCodeAndKeepsTheWindowsAlive) {
     WriteScript(dir_ / "installer", "exit 7");
     std::int32_t code = 0;
-    ASSERT_TRUE(RunAndWait(port_, dir_ / "installer", "", {}, code));
+    ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), dir_ / "installer", "", {}, code));
     EXPECT_EQ(code, 7);
     EXPECT_EQ(port_.waitCount, 1);
 }
@@ -36,7 +36,7 @@ TEST_F(RunAndWaitTest, PassesTheParametersByWindowsRulesAndRunsInTheProgramsFold
     fs::create_directories(dir_ / "with space");
     WriteScript(dir_ / "with space" / "setup", "printf '%s\\n' \"$@\" > args.txt; pwd > cwd.txt");
     std::int32_t code = -5;
-    ASSERT_TRUE(RunAndWait(port_, dir_ / "with space" / "setup",
+    ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), dir_ / "with space" / "setup",
                            "/DIR=\"C:\\Games\\A B\" $(touch x) `id` ;|&", {}, code));
     EXPECT_EQ(code, 0);
     std::ifstream args(dir_ / "with space" / "args.txt");
@@ -49,7 +49,8 @@ TEST_F(RunAndWaitTest, PassesTheParametersByWindowsRulesAndRunsInTheProgramsFold
     EXPECT_EQ(fs::canonical(folder), fs::canonical(dir_ / "with space"));
 
     fs::create_directories(dir_ / "elsewhere");
-    ASSERT_TRUE(RunAndWait(port_, dir_ / "with space" / "setup", "", dir_ / "elsewhere", code));
+    ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), dir_ / "with space" / "setup", "",
+                           dir_ / "elsewhere", code));
     EXPECT_TRUE(fs::exists(dir_ / "elsewhere" / "cwd.txt"));
 }
 
@@ -71,7 +72,7 @@ TEST_F(RunAndWaitTest, AProgramThatCannotStartGivesTheSystemsErrorCode) {
     };
     for (const auto& c : cases) {
         std::int32_t code = 0;
-        EXPECT_FALSE(RunAndWait(port_, c.exe, "", c.workDir, code)) << c.exe;
+        EXPECT_FALSE(RunAndWait(testing::WaitThrough(port_), c.exe, "", c.workDir, code)) << c.exe;
         EXPECT_EQ(code, c.error) << c.exe;
         EXPECT_FALSE(SystemErrorText(static_cast<std::uint32_t>(code)).empty());
     }

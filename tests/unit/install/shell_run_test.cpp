@@ -6,7 +6,6 @@
 #include <fstream>
 #include <thread>
 
-#include "support/fake_dialog_port.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "text/localizer.h"
@@ -29,11 +28,10 @@ TEST(ShellErrorText, DescribesTheShellsCodes) {
 class ShellRunTest : public ::testing::Test {
   protected:
     testing::TempDir dir_;
-    testing::FakeDialogPort port_;
     TLocalizer localizer_{TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game"};
 };
 
-TEST_F(ShellRunTest, ReportsTheShellsRefusalInAWarning) {
+TEST_F(ShellRunTest, ReportsTheShellsRefusalInTheWarningText) {
     struct Case {
         fs::path file;
         fs::path directory;
@@ -54,22 +52,20 @@ TEST_F(ShellRunTest, ReportsTheShellsRefusalInAWarning) {
              "\"\r\n\r\nError: The specified path was not found; Code: 3"},
     };
     for (const auto& c : cases) {
-        port_.messages.clear();
-        EXPECT_FALSE(ShellRun(port_, localizer_, "", c.file.string(), "", c.directory));
-        ASSERT_EQ(port_.messages.size(), 1U);
-        EXPECT_EQ(port_.messages[0].text, c.expected);
-        EXPECT_EQ(port_.messages[0].icon, MessageIcon::Warning);
-        EXPECT_EQ(port_.messages[0].caption, "");
+        const ShellRunResult result = ShellRun(localizer_, "", c.file.string(), "", c.directory);
+        EXPECT_FALSE(result.started);
+        EXPECT_EQ(result.warning, c.expected);
     }
 }
 
 TEST_F(ShellRunTest, ADocumentWithoutADesktopOpenerHasNoAssociation) {
     std::ofstream(dir_ / "update.torrent") << "d8:announce";
     const testing::ScopedEnv path("PATH", dir_.Path().string());  // no xdg-open there
-    EXPECT_FALSE(ShellRun(port_, localizer_, "open", (dir_ / "update.torrent").string(), "", {}));
-    ASSERT_EQ(port_.messages.size(), 1U);
-    EXPECT_NE(port_.messages[0].text.find("; Code: 31"), std::string::npos);
-    EXPECT_FALSE(ShellRun(port_, localizer_, "open", "https://example.invalid/", "", {}));
+    const ShellRunResult document =
+        ShellRun(localizer_, "open", (dir_ / "update.torrent").string(), "", {});
+    EXPECT_FALSE(document.started);
+    EXPECT_NE(document.warning.find("; Code: 31"), std::string::npos);
+    EXPECT_FALSE(ShellRun(localizer_, "open", "https://example.invalid/", "", {}).started);
 }
 
 TEST_F(ShellRunTest, StartsANativeProgramWithItsParametersAndFolder) {
@@ -78,8 +74,7 @@ TEST_F(ShellRunTest, StartsANativeProgramWithItsParametersAndFolder) {
     fs::permissions(program, fs::perms::owner_all);
     fs::create_directories(dir_ / "work");
     ASSERT_TRUE(
-        ShellRun(port_, localizer_, "", program.string(), "-a \"b c\" d;rm", dir_ / "work"));
-    EXPECT_TRUE(port_.messages.empty());
+        ShellRun(localizer_, "", program.string(), "-a \"b c\" d;rm", dir_ / "work").started);
     // The shell call does not wait for the program; give it a moment to write.
     const fs::path args = dir_ / "work" / "args.txt";
     for (int i = 0; i < 500 && (!fs::exists(args) || fs::file_size(args) < 12); ++i) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "settings/ini_file.h"
-#include "support/fake_dialog_port.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -89,7 +88,6 @@ class IgnoredVersionsFile : public ::testing::Test {
   protected:
     testing::TempDir dir;
     std::filesystem::path settings = dir / "Settings.ini";
-    corvane::testing::FakeDialogPort port;
 
     void WriteSettings(const std::string& text) {
         std::ofstream(settings, std::ios::binary) << text;
@@ -116,37 +114,34 @@ TEST_F(IgnoredVersionsFile, SaveWritesTheValueAndKeepsOtherKeys) {
     WriteSettings("[Settings]\r\nSkipWindow=1\r\nIgnoredVersion=1\r\n");
     TIntList list;
     AddIgnoredVersions(list, "12, 15,abc,,7");
-    EXPECT_TRUE(SaveIgnoredVersions(list, settings, port));
+    EXPECT_TRUE(SaveIgnoredVersions(list, settings).Written());
     const IniFile saved = IniFile::Load(settings);
     EXPECT_EQ(saved.ReadString("Settings", "IgnoredVersion", "?"), "12,15,7");
     EXPECT_EQ(saved.ReadInteger("Settings", "SkipWindow", 0), 1);
-    EXPECT_TRUE(port.messages.empty());
 
     list.Clear();
-    EXPECT_TRUE(SaveIgnoredVersions(list, settings, port));
+    EXPECT_TRUE(SaveIgnoredVersions(list, settings).Written());
     EXPECT_EQ(IniFile::Load(settings).ReadString("Settings", "IgnoredVersion", "?"), "");
 }
 
 TEST_F(IgnoredVersionsFile, SaveCreatesAMissingFile) {
     TIntList list;
     list.Add(3);
-    EXPECT_TRUE(SaveIgnoredVersions(list, settings, port));
+    EXPECT_TRUE(SaveIgnoredVersions(list, settings).Written());
     TIntList loaded;
     LoadIgnoredVersions(loaded, settings);
     EXPECT_EQ(Values(loaded), (std::vector<std::int64_t>{3}));
 }
 
-TEST_F(IgnoredVersionsFile, FailedWriteIsShownAsAnErrorNamingTheFile) {
+TEST_F(IgnoredVersionsFile, AFailedWriteIsReportedNamingTheFile) {
     // The per-game folder's place is taken by a file, so nothing can be written below it.
     std::ofstream(dir / "blocked") << "x";
     const std::filesystem::path unreachable = dir / "blocked" / "Settings.ini";
     TIntList list;
     list.Add(3);
-    EXPECT_FALSE(SaveIgnoredVersions(list, unreachable, port));
-    ASSERT_EQ(port.messages.size(), 1U);
-    EXPECT_EQ(port.messages[0].icon, MessageIcon::Error);
-    EXPECT_NE(port.messages[0].text.find("Settings.ini"), std::string::npos)
-        << port.messages[0].text;
+    const SettingsWriteResult result = SaveIgnoredVersions(list, unreachable);
+    ASSERT_EQ(result.Errors.size(), 1U);
+    EXPECT_NE(result.Errors[0].find("Settings.ini"), std::string::npos) << result.Errors[0];
 }
 
 }  // namespace

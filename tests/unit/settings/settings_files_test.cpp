@@ -8,7 +8,6 @@
 #include "settings/proxy_settings.h"
 #include "settings/settings_file.h"
 #include "support/file_bytes.h"
-#include "support/fake_dialog_port.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "text/base64.h"
@@ -37,7 +36,6 @@ class SettingsFiles : public ::testing::Test {
     fs::path gameA_ = appDataDir_ / "{GAME-A}";
     fs::path gameB_ = appDataDir_ / "{GAME-B}";
     fs::path updaterFile_ = UpdaterSettingsPath(appDataDir_);
-    testing::FakeDialogPort port_;
 };
 
 TEST_F(SettingsFiles, NoFilesGiveTheDefaults) {
@@ -50,7 +48,6 @@ TEST_F(SettingsFiles, NoFilesGiveTheDefaults) {
     EXPECT_EQ(ReadSkipWindow(GameSettingsPath(gameA_)), 0);
     EXPECT_EQ(ReadUpdateVersion(GameSettingsPath(gameA_)), 0);
     EXPECT_EQ(ReadIgnoredVersionValue(GameSettingsPath(gameA_)), "");
-    EXPECT_TRUE(port_.messages.empty());
 }
 
 TEST_F(SettingsFiles, ProxyValuesReadAsIntegersWithDefaults) {
@@ -102,13 +99,13 @@ TEST_F(SettingsFiles, PortBelowOneBecomes80WhileTheProxyIsUsedAndIsSavedSo) {
     ProxySettings proxy{true, "127.0.0.1", 0, "", ""};
     EXPECT_EQ(ProxyPortForRequest(proxy), 80);
     EXPECT_EQ(proxy.ProxyPort, 80);
-    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy, port_));
+    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy).Written());
     EXPECT_EQ(LoadProxySettings(updaterFile_).ProxyPort, 80);
 }
 
 TEST_F(SettingsFiles, SaveWritesTheKeysInOrderAndThePasswordProtected) {
     const ProxySettings proxy{true, "proxy.local", 3128, "bob", "s3cret pass"};
-    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy, port_));
+    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy).Written());
     const std::string text = ReadBytes(updaterFile_);
     const std::string prefix =
         "\xEF\xBB\xBF[Settings]\r\nUseProxy=1\r\nProxyIp=proxy.local\r\nProxyPort=3128\r\n"
@@ -133,7 +130,7 @@ TEST_F(SettingsFiles, AClearTextPasswordIsUsedAndStoredProtectedAtTheNextSave) {
     EXPECT_EQ(proxy.ProxyPass, "plain-secret");
     EXPECT_TRUE(UsesProxyAuthentication(proxy));
 
-    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy, port_));
+    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy).Written());
     const std::string text = ReadBytes(updaterFile_);
     EXPECT_EQ(text.find("plain-secret"), std::string::npos);
     EXPECT_NE(text.find("ProxyPass=" + std::string(kProtectedMarker)), std::string::npos);
@@ -162,40 +159,40 @@ TEST_F(SettingsFiles, APasswordThatCannotBeUnprotectedReadsEmpty) {
 }
 
 TEST_F(SettingsFiles, AnEmptyPasswordIsStoredEmpty) {
-    ASSERT_TRUE(SaveProxySettings(updaterFile_, ProxySettings{}, port_));
+    ASSERT_TRUE(SaveProxySettings(updaterFile_, ProxySettings{}).Written());
     EXPECT_NE(ReadBytes(updaterFile_).find("ProxyPass=\r\n"), std::string::npos);
     EXPECT_EQ(LoadProxySettings(updaterFile_).ProxyPass, "");
 }
 
-TEST_F(SettingsFiles, AFailedWriteIsShownNamingTheFileAndNeverThePassword) {
+TEST_F(SettingsFiles, AFailedWriteIsReportedNamingTheFileAndNeverThePassword) {
     // The settings folder is a regular file: every write fails (also when run as root).
     const fs::path blocked = dir_ / "blocked";
     WriteBytes(blocked, "");
     const fs::path updaterFile = UpdaterSettingsPath(blocked);
     const fs::path gameFile = GameSettingsPath(blocked);
 
-    EXPECT_FALSE(SaveProxySettings(updaterFile, {true, "p", 1, "bob", "hunter2"}, port_));
-    EXPECT_FALSE(WriteSkipWindow(gameFile, 1, port_));
-    EXPECT_FALSE(WriteUpdateVersion(gameFile, 12, port_));
-    EXPECT_FALSE(WriteIgnoredVersionValue(gameFile, "12,15", port_));
+    const SettingsWriteResult results[] = {
+        SaveProxySettings(updaterFile, {true, "p", 1, "bob", "hunter2"}),
+        WriteSkipWindow(gameFile, 1),
+        WriteUpdateVersion(gameFile, 12),
+        WriteIgnoredVersionValue(gameFile, "12,15"),
+    };
 
-    ASSERT_EQ(port_.messages.size(), 4U);
-    EXPECT_NE(port_.messages[0].text.find(PathToUtf8(updaterFile)), std::string::npos);
-    for (std::size_t i = 1; i < 4; ++i) {
-        EXPECT_NE(port_.messages[i].text.find(PathToUtf8(gameFile)), std::string::npos);
-    }
-    for (const MessageRequest& message : port_.messages) {
-        EXPECT_EQ(message.icon, MessageIcon::Error);
-        EXPECT_EQ(message.text.find("hunter2"), std::string::npos);
+    for (std::size_t i = 0; i < std::size(results); ++i) {
+        ASSERT_EQ(results[i].Errors.size(), 1U) << i;
+        const std::string& error = results[i].Errors[0];
+        EXPECT_NE(error.find(PathToUtf8(i == 0 ? updaterFile : gameFile)), std::string::npos)
+            << error;
+        EXPECT_EQ(error.find("hunter2"), std::string::npos);
     }
 }
 
 TEST_F(SettingsFiles, GameValuesAreKeptPerGame) {
     const fs::path fileA = GameSettingsPath(gameA_);
-    ASSERT_TRUE(WriteSkipWindow(fileA, 1, port_));
-    ASSERT_TRUE(WriteUpdateVersion(fileA, 12, port_));
-    ASSERT_TRUE(WriteIgnoredVersionValue(fileA, "12,15,7", port_));
-    ASSERT_TRUE(SaveProxySettings(updaterFile_, {true, "shared", 8080, "", ""}, port_));
+    ASSERT_TRUE(WriteSkipWindow(fileA, 1).Written());
+    ASSERT_TRUE(WriteUpdateVersion(fileA, 12).Written());
+    ASSERT_TRUE(WriteIgnoredVersionValue(fileA, "12,15,7").Written());
+    ASSERT_TRUE(SaveProxySettings(updaterFile_, {true, "shared", 8080, "", ""}).Written());
 
     EXPECT_EQ(ReadSkipWindow(fileA), 1);
     EXPECT_EQ(ReadUpdateVersion(fileA), 12);
@@ -209,7 +206,6 @@ TEST_F(SettingsFiles, GameValuesAreKeptPerGame) {
     EXPECT_EQ(ReadUpdateVersion(fileB), 0);
     EXPECT_EQ(ReadIgnoredVersionValue(fileB), "");
     EXPECT_EQ(LoadProxySettings(updaterFile_).ProxyIp, "shared");
-    EXPECT_TRUE(port_.messages.empty());
 }
 
 TEST_F(SettingsFiles, GameValuesThatAreNoIntegerReadAsZero) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_dialog_port.h"
 #include "text/localizer.h"
 
 namespace corvane {
@@ -35,16 +34,13 @@ TEST(ProvideTlsLibraries, WarnsAboutAnUnusableLibraryOnlyWhereTheRunShowsWindows
     };
     const TLocalizer localizer(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game");
     for (const auto& c : cases) {
-        testing::FakeDialogPort port;
-        EXPECT_EQ(ProvideTlsLibraries(c.mode, c.expired, FixedTls(c.usable), port, localizer),
-                  c.sslAvailable);
-        ASSERT_EQ(port.messages.size(), c.warned ? 1U : 0U);
-        if (c.warned) {
-            EXPECT_EQ(port.messages[0].text,
-                      "Unable to extract additional libraries. Recommended to run program as "
-                      "administrator.");
-            EXPECT_EQ(port.messages[0].icon, MessageIcon::Warning);
-        }
+        const TlsProvision provision =
+            ProvideTlsLibraries(c.mode, c.expired, FixedTls(c.usable), localizer);
+        EXPECT_EQ(provision.sslAvailable, c.sslAvailable);
+        EXPECT_EQ(provision.warning,
+                  c.warned ? "Unable to extract additional libraries. Recommended to run program "
+                             "as administrator."
+                           : "");
     }
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "updateinfo/patch_links.h"
+
 namespace corvane {
 namespace {
 

@@ -1,12 +1,12 @@
-#include "updateinfo/get_update_info.h"
+#include "flows/get_update_info.h"
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "dialog/dialog_port.h"
+#include "flows/dialog_port.h"
+#include "flows/run_context.h"
 #include "settings/ignored_versions.h"
-#include "startup/run_context.h"
 #include "text/path_text.h"
 #include "text/string_utils.h"
 #include "text/text_format.h"

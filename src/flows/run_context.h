@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog/dialog_port.h"
+#include "flows/dialog_port.h"
+#include "model/update_info.h"
+#include "model/update_state.h"
 #include "net/active_http_client.h"
 #include "settings/int_list.h"
 #include "settings/proxy_settings.h"
@@ -17,8 +19,6 @@
 #include "updateinfo/publisher_key.h"
 #include "updateinfo/retrieval_settings.h"
 #include "updateinfo/trusted_publisher_keys.h"
-#include "updateinfo/update_info.h"
-#include "updateinfo/update_state.h"
 
 namespace corvane {
 

@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <mutex>
 
-#include "dialog/dialog_port.h"
+#include "flows/dialog_port.h"
 
 namespace corvane {
 

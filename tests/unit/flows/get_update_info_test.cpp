@@ -1,13 +1,13 @@
 // The update check's decision and what it leaves for the dialog, with the retrieval replaced.
-#include "updateinfo/get_update_info.h"
+#include "flows/get_update_info.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "flows/run_context.h"
 #include "settings/ignored_versions.h"
-#include "startup/run_context.h"
 #include "support/fake_dialog_port.h"
 
 namespace corvane {

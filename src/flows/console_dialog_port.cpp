@@ -1,4 +1,4 @@
-#include "dialog/console_dialog_port.h"
+#include "flows/console_dialog_port.h"
 
 #include <chrono>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "dialog/dialog_port.h"
+#include "flows/dialog_port.h"
 
 namespace corvane {
 

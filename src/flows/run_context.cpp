@@ -1,4 +1,4 @@
-#include "startup/run_context.h"
+#include "flows/run_context.h"
 
 #include <stdexcept>
 

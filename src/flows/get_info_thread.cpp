@@ -1,14 +1,14 @@
-#include "updateinfo/get_info_thread.h"
+#include "flows/get_info_thread.h"
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
-#include "dialog/dialog_port.h"
+#include "flows/dialog_port.h"
+#include "flows/run_context.h"
 #include "net/http_client.h"
 #include "settings/proxy_settings.h"
-#include "startup/run_context.h"
 #include "text/encoding.h"
 #include "text/string_utils.h"
 #include "updateinfo/package_address.h"

@@ -1,4 +1,4 @@
-#include "updateinfo/update_state.h"
+#include "model/update_state.h"
 
 namespace corvane {
 

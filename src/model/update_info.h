@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace corvane {
@@ -22,9 +21,6 @@ struct TLink {
 
     bool operator==(const TLink&) const = default;
 };
-
-// Builds a link with its texts cut to the short-string length.
-TLink MakeLink(std::string_view mirrorName, std::string_view url, std::string_view userAgent = {});
 
 // The download links in document order.
 using TPatchLinks = std::vector<TLink>;

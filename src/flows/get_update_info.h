@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "updateinfo/get_info_thread.h"
+#include "flows/get_info_thread.h"
 
 namespace corvane {
 
