@@ -12,6 +12,7 @@
 #include "net/tls_support.h"
 #include "net/transfer_failure.h"
 #include "text/encoding.h"
+#include "text/hex_text.h"
 #include "text/string_utils.h"
 #include "text/text_format.h"
 
@@ -937,7 +938,6 @@ std::optional<HttpCookie> HttpClient::GetCookie(int index) const {
 }
 
 std::string UrlEncodeFormValue(const std::string& value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(value.size());
     for (const char c : value) {
@@ -950,8 +950,8 @@ std::string UrlEncodeFormValue(const std::string& value) {
             encoded += '+';
         } else {
             encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
+            encoded += HexDigit(byte >> 4, HexCase::Upper);
+            encoded += HexDigit(byte & 0x0F, HexCase::Upper);
         }
     }
     return encoded;

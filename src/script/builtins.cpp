@@ -8,7 +8,8 @@
 #include "script/calls.h"
 #include "script/checker_internal.h"
 #include "script/number_text.h"
-#include "script/utf16.h"
+#include "text/encoding.h"
+#include "text/hex_text.h"
 
 namespace corvane::script {
 
@@ -476,16 +477,8 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                 auto x = static_cast<std::uint64_t>(v->EvalInt(c, f));
                 if (narrow)
                     x &= 0xFFFFFFFFULL;
-                std::string text;
-                do {
-                    text.push_back("0123456789ABCDEF"[x & 15]);
-                    x >>= 4;
-                } while (x != 0);
-                const std::int64_t n = std::min<std::int64_t>(digits->EvalInt(c, f), 64);
-                while (static_cast<std::int64_t>(text.size()) < n)
-                    text.push_back('0');
-                std::reverse(text.begin(), text.end());
-                return MakeStr(Ascii(text));
+                const std::int64_t n = std::clamp<std::int64_t>(digits->EvalInt(c, f), 0, 64);
+                return MakeStr(Ascii(HexNumber(x, static_cast<std::size_t>(n), HexCase::Upper)));
             });
             for (ExprP& a : args)
                 e->owned.push_back(std::move(a));

@@ -4,7 +4,6 @@
 
 #include "script/host_call.h"
 #include "script/nodes.h"
-#include "script/utf16.h"
 
 namespace corvane::script {
 

@@ -4,7 +4,8 @@
 #include "script/checker_internal.h"
 #include "script/host_call.h"
 #include "script/parser.h"
-#include "script/utf16.h"
+#include "text/encoding.h"
+#include "text/string_utils.h"
 
 namespace corvane::script {
 
@@ -104,7 +105,7 @@ Symbol* Checker::Lookup(const std::string& upper) {
 
 Symbol* Checker::Declare(const std::string& name, Symbol sym, int line) {
     Scope& scope = scopes_.back();
-    const std::string upper = UpperAscii(name);
+    const std::string upper = AsciiUpper(name);
     sym.name = name;
     sym.line = line;
     auto [it, inserted] = scope.names.emplace(upper, std::move(sym));
@@ -240,7 +241,7 @@ void Checker::DeclareSystem() {
         out_.routines.push_back(std::make_unique<RoutineInfo>());
         RoutineInfo* r = out_.routines.back().get();
         r->name = name;
-        r->upper = UpperAscii(name);
+        r->upper = AsciiUpper(name);
         r->isHost = true;
         r->host = std::move(fn);
         r->owner = tObjectClass;
@@ -434,7 +435,7 @@ const Type* Checker::ResolveType(TypeNode& node, const std::string& name) {
         case TK_::DynArray: {
             Type* t = NewType(TypeKind::DynArray, name);
             if (node.element->kind == TK_::Named &&
-                UpperAscii(node.element->name) == UpperAscii(name)) {
+                AsciiUpper(node.element->name) == AsciiUpper(name)) {
                 Fail(node.line, "Type used in its own declaration");
             }
             t->base = ResolveType(*node.element);
@@ -446,12 +447,12 @@ const Type* Checker::ResolveType(TypeNode& node, const std::string& name) {
                 const Type* ft = ResolveType(*field.type);
                 for (const std::string& fieldName : field.names) {
                     for (const FieldInfo& existing : t->fields) {
-                        if (existing.upper == UpperAscii(fieldName)) {
+                        if (existing.upper == AsciiUpper(fieldName)) {
                             Fail(field.line, "Duplicate identifier \"" + fieldName + "\"");
                         }
                     }
                     t->fields.push_back(
-                        {fieldName, UpperAscii(fieldName), ft, static_cast<int>(t->fields.size())});
+                        {fieldName, AsciiUpper(fieldName), ft, static_cast<int>(t->fields.size())});
                     t->cells += ft->cells;
                     if (t->cells > kMaxStaticElements) {
                         Fail(field.line, "Record type too large");
@@ -473,7 +474,7 @@ const Type* Checker::ResolveType(TypeNode& node, const std::string& name) {
 }
 
 ClassInfo* Checker::DeclareClass(const std::string& name, TypeNode& node, bool host) {
-    const std::string upper = UpperAscii(name);
+    const std::string upper = AsciiUpper(name);
     ClassInfo* cls = nullptr;
     // A forward declaration ("TFoo = class;") is completed by the later full one.
     for (auto it = scopes_.back().names.find(upper); it != scopes_.back().names.end();) {
@@ -542,7 +543,7 @@ void Checker::AddClassMembers(ClassInfo* cls, TypeNode& node) {
         const Type* ft = ResolveType(*field.type);
         for (const std::string& fieldName : field.names) {
             cls->fields.push_back(
-                {fieldName, UpperAscii(fieldName), ft, static_cast<int>(cls->fields.size())});
+                {fieldName, AsciiUpper(fieldName), ft, static_cast<int>(cls->fields.size())});
         }
     }
     for (auto& decl : node.methods) {
@@ -573,7 +574,7 @@ void Checker::AddClassMembers(ClassInfo* cls, TypeNode& node) {
     }
     for (PropertyDecl& decl : node.properties) {
         PropertyInfo prop = MakeProperty(cls, decl);
-        const std::string upper = UpperAscii(decl.name);
+        const std::string upper = AsciiUpper(decl.name);
         auto& slot = cls->properties[upper];
         slot = std::move(prop);
         if (slot.isDefault) {
@@ -675,7 +676,7 @@ RoutineInfo* Checker::MakeRoutine(RoutineDecl& decl, ClassInfo* owner) {
     out_.routines.push_back(std::make_unique<RoutineInfo>());
     RoutineInfo* r = out_.routines.back().get();
     r->name = decl.name;
-    r->upper = UpperAscii(decl.name);
+    r->upper = AsciiUpper(decl.name);
     r->line = decl.line;
     r->params = MakeParams(decl.params);
     r->result = decl.result ? ResolveType(*decl.result) : nullptr;
@@ -831,7 +832,7 @@ void Checker::DeclareRoutine(const std::shared_ptr<RoutineDecl>& declPtr) {
             Fail(decl.line, "Class \"" + decl.className + "\" has no method bodies here");
         }
         ClassInfo* cls = ct->cls;
-        const auto it = cls->methods.find(UpperAscii(decl.name));
+        const auto it = cls->methods.find(AsciiUpper(decl.name));
         RoutineInfo* target = nullptr;
         if (it != cls->methods.end()) {
             for (RoutineInfo* candidate : it->second) {
@@ -858,7 +859,7 @@ void Checker::DeclareRoutine(const std::shared_ptr<RoutineDecl>& declPtr) {
     // A forward declaration is completed by the later one with the same name.
     Symbol* existing = nullptr;
     {
-        const auto found = scopes_.back().names.find(UpperAscii(decl.name));
+        const auto found = scopes_.back().names.find(AsciiUpper(decl.name));
         if (found != scopes_.back().names.end()) {
             existing = &found->second;
             if (existing->kind != Symbol::Routines) {

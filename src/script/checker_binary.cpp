@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "script/checker_internal.h"
-#include "script/utf16.h"
+#include "text/encoding.h"
 
 namespace corvane::script {
 

@@ -1,6 +1,6 @@
 #include "script/calls.h"
 #include "script/checker_internal.h"
-#include "script/utf16.h"
+#include "text/string_utils.h"
 
 namespace corvane::script {
 
@@ -243,7 +243,7 @@ ExprP Checker::MakeCall(Des& des, Node* call, int line, bool statement) {
             Fail(line, "No matching inherited method");
         }
         for (const ParamInfo& p : current->params) {
-            const Symbol* sym = Lookup(UpperAscii(p.name));
+            const Symbol* sym = Lookup(AsciiUpper(p.name));
             args.push_back(VarExpr(*sym, line));
         }
     } else {

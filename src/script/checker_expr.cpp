@@ -2,7 +2,7 @@
 
 #include "script/calls.h"
 #include "script/checker_internal.h"
-#include "script/utf16.h"
+#include "text/encoding.h"
 
 namespace corvane::script {
 

@@ -1,5 +1,5 @@
 #include "script/checker_internal.h"
-#include "script/utf16.h"
+#include "text/string_utils.h"
 
 namespace corvane::script {
 
@@ -15,7 +15,7 @@ void Checker::ProcessHost(const std::vector<HostReg>& host) {
     for (const HostReg& reg : host) {
         try {
             auto findClass = [&](const std::string& name) {
-                const Type* t = LookupType(UpperAscii(name), 0);
+                const Type* t = LookupType(AsciiUpper(name), 0);
                 if (t->kind != TypeKind::Class) {
                     Fail(0, "\"" + name + "\" is not a class");
                 }
@@ -28,7 +28,7 @@ void Checker::ProcessHost(const std::vector<HostReg>& host) {
                     out_.classes.push_back(std::make_unique<ClassInfo>());
                     ClassInfo* cls = out_.classes.back().get();
                     cls->name = reg.name;
-                    cls->upper = UpperAscii(reg.name);
+                    cls->upper = AsciiUpper(reg.name);
                     cls->isHost = true;
                     cls->declared = true;
                     cls->parent = parent;
@@ -65,7 +65,7 @@ void Checker::ProcessHost(const std::vector<HostReg>& host) {
                     ClassInfo* cls = findClass(reg.className);
                     PropertyDecl decl = reg.property;
                     PropertyInfo prop = MakeProperty(cls, decl);
-                    auto& slot = cls->properties[UpperAscii(decl.name)];
+                    auto& slot = cls->properties[AsciiUpper(decl.name)];
                     slot = std::move(prop);
                     if (slot.isDefault) {
                         cls->defaultProperty = &slot;
@@ -81,7 +81,7 @@ void Checker::ProcessHost(const std::vector<HostReg>& host) {
                         out_.routines.push_back(std::make_unique<RoutineInfo>());
                         RoutineInfo* getter = out_.routines.back().get();
                         getter->name = "Get" + reg.name;
-                        getter->upper = UpperAscii(getter->name);
+                        getter->upper = AsciiUpper(getter->name);
                         getter->result = prop.type;
                         getter->owner = cls;
                         getter->isHost = true;
@@ -93,7 +93,7 @@ void Checker::ProcessHost(const std::vector<HostReg>& host) {
                         out_.routines.push_back(std::make_unique<RoutineInfo>());
                         RoutineInfo* setter = out_.routines.back().get();
                         setter->name = "Set" + reg.name;
-                        setter->upper = UpperAscii(setter->name);
+                        setter->upper = AsciiUpper(setter->name);
                         setter->owner = cls;
                         setter->isHost = true;
                         setter->defined = true;
@@ -104,7 +104,7 @@ void Checker::ProcessHost(const std::vector<HostReg>& host) {
                         setter->params.push_back(p);
                         prop.setter = setter;
                     }
-                    cls->properties[UpperAscii(reg.name)] = std::move(prop);
+                    cls->properties[AsciiUpper(reg.name)] = std::move(prop);
                     break;
                 }
                 case HostReg::Type: {
@@ -128,7 +128,7 @@ void Checker::ProcessHost(const std::vector<HostReg>& host) {
                         out_.routines.push_back(std::make_unique<RoutineInfo>());
                         r = out_.routines.back().get();
                         r->name = reg.name;
-                        r->upper = UpperAscii(reg.name);
+                        r->upper = AsciiUpper(reg.name);
                         r->formatted = true;
                     }
                     r->isHost = true;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "script/number_text.h"
-#include "script/utf16.h"
+#include "text/encoding.h"
 
 namespace corvane::script {
 

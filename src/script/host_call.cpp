@@ -1,7 +1,7 @@
 #include "script/host_call.h"
 
 #include "script/nodes.h"
-#include "script/utf16.h"
+#include "text/encoding.h"
 
 namespace corvane::script {
 

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "script/utf16.h"
+#include "text/encoding.h"
+#include "text/string_utils.h"
 
 namespace corvane::script {
 
@@ -211,7 +212,7 @@ std::vector<Token> Tokenize(const std::string& src, LexError* error) {
                 ++i;
             }
             t.text = src.substr(start, i - start);
-            t.upper = UpperAscii(t.text);
+            t.upper = AsciiUpper(t.text);
             const auto it = Keywords().find(t.upper);
             t.kind = it == Keywords().end() ? Tok::Ident : it->second;
             out.push_back(std::move(t));
@@ -225,7 +226,7 @@ std::vector<Token> Tokenize(const std::string& src, LexError* error) {
             }
             t.kind = Tok::Ident;
             t.text = src.substr(start, i - start);
-            t.upper = UpperAscii(t.text);
+            t.upper = AsciiUpper(t.text);
             out.push_back(std::move(t));
             continue;
         }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "script/utf16.h"
+#include "text/encoding.h"
 
 namespace corvane::script {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "script/utf16.h"
+#include "text/string_utils.h"
 
 namespace corvane::script {
 
@@ -268,7 +268,7 @@ std::shared_ptr<RoutineDecl> Parser::ParseRoutineHeading(bool inClass) {
     Advance();
     decl->name = Ident();
     if (!inClass && Accept(Tok::Dot)) {
-        decl->className = UpperAscii(decl->name);
+        decl->className = AsciiUpper(decl->name);
         decl->name = Ident();
     }
     if (Accept(Tok::LParen)) {
@@ -447,7 +447,7 @@ std::shared_ptr<TypeNode> Parser::ParseClassBody(int line) {
     type->kind = TK_::Class;
     type->line = line;
     if (Accept(Tok::LParen)) {
-        type->parent = UpperAscii(Ident());
+        type->parent = AsciiUpper(Ident());
         while (Accept(Tok::Comma)) {
             Ident();
         }
@@ -507,10 +507,10 @@ PropertyDecl Parser::ParseProperty() {
         const std::string word = Cur().upper;
         if (word == "READ") {
             Advance();
-            prop.readName = UpperAscii(Ident());
+            prop.readName = AsciiUpper(Ident());
         } else if (word == "WRITE") {
             Advance();
-            prop.writeName = UpperAscii(Ident());
+            prop.writeName = AsciiUpper(Ident());
         } else {
             Fail("unexpected \"" + Cur().text + "\" in property");
         }
@@ -647,7 +647,7 @@ NodePtr Parser::Statement() {
             Advance();
             auto var = Make(NK::Name);
             var->name = Ident();
-            var->upper = UpperAscii(var->name);
+            var->upper = AsciiUpper(var->name);
             if (Accept(Tok::In)) {
                 node = Make(NK::ForIn);
                 node->line = line;
@@ -716,10 +716,10 @@ NodePtr Parser::Statement() {
                     std::string first = Ident();
                     if (Accept(Tok::Colon)) {
                         handler->name = first;
-                        handler->upper = UpperAscii(first);
-                        handler->typeName = UpperAscii(Ident());
+                        handler->upper = AsciiUpper(first);
+                        handler->typeName = AsciiUpper(Ident());
                     } else {
-                        handler->typeName = UpperAscii(first);
+                        handler->typeName = AsciiUpper(first);
                     }
                     Expect(Tok::Do);
                     handler->kids.push_back(Is(Tok::Semicolon) ? Make(NK::Empty) : Statement());
@@ -819,7 +819,7 @@ NodePtr Parser::ConstList() {
         if (record) {
             auto field = Make(NK::FieldValue);
             field->name = Ident();
-            field->upper = UpperAscii(field->name);
+            field->upper = AsciiUpper(field->name);
             Expect(Tok::Colon);
             field->kids.push_back(TypedConstValue());
             node->kids.push_back(Done(std::move(field)));
@@ -960,7 +960,7 @@ NodePtr Parser::Factor() {
         case Tok::Out: {
             node = Make(NK::Name);
             node->name = Ident();
-            node->upper = UpperAscii(node->name);
+            node->upper = AsciiUpper(node->name);
             return Designator(std::move(node));
         }
         default:
@@ -974,7 +974,7 @@ NodePtr Parser::Designator(NodePtr base) {
             auto node = Make(NK::Member);
             Advance();
             node->name = Ident();
-            node->upper = UpperAscii(node->name);
+            node->upper = AsciiUpper(node->name);
             node->kids.push_back(std::move(base));
             base = Done(std::move(node));
         } else if (Is(Tok::LBracket)) {

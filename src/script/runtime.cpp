@@ -1,11 +1,12 @@
 #include "script/runtime.h"
 
-#include "script/utf16.h"
+#include "text/encoding.h"
+#include "text/string_utils.h"
 
 namespace corvane::script {
 
 ClassInfo* Runtime::ExceptionClass(const std::string& name) {
-    const auto it = exceptionClasses.find(UpperAscii(name));
+    const auto it = exceptionClasses.find(AsciiUpper(name));
     if (it != exceptionClasses.end()) {
         return it->second;
     }

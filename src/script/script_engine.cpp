@@ -5,7 +5,8 @@
 #include "script/checker.h"
 #include "script/parser.h"
 #include "script/runtime.h"
-#include "script/utf16.h"
+#include "text/encoding.h"
+#include "text/string_utils.h"
 
 namespace corvane::script {
 
@@ -182,7 +183,7 @@ bool ScriptEngine::BindRoutine(const std::string& name, const HostFunction& fn) 
     if (!program_) {
         return false;
     }
-    const auto it = program_->hostRoutines.find(UpperAscii(name));
+    const auto it = program_->hostRoutines.find(AsciiUpper(name));
     if (it == program_->hostRoutines.end()) {
         return false;
     }
@@ -197,11 +198,11 @@ bool ScriptEngine::BindMethod(const std::string& className, const std::string& n
     if (!program_) {
         return false;
     }
-    const auto cls = program_->classByName.find(UpperAscii(className));
+    const auto cls = program_->classByName.find(AsciiUpper(className));
     if (cls == program_->classByName.end()) {
         return false;
     }
-    const auto it = cls->second->methods.find(UpperAscii(name));
+    const auto it = cls->second->methods.find(AsciiUpper(name));
     if (it == cls->second->methods.end()) {
         return false;
     }
@@ -217,9 +218,9 @@ HostVarSlot* ScriptEngine::FindVar(const std::string& name) const {
     if (!program_) {
         return nullptr;
     }
-    const std::string upper = UpperAscii(name);
+    const std::string upper = AsciiUpper(name);
     for (HostVarSlot& slot : program_->hostVars) {
-        if (UpperAscii(slot.name) == upper) {
+        if (AsciiUpper(slot.name) == upper) {
             return &slot;
         }
     }
@@ -322,7 +323,7 @@ Value ScriptEngine::NewObject(const std::string& className, std::shared_ptr<void
     if (!program_) {
         return {};
     }
-    const auto it = program_->classByName.find(UpperAscii(className));
+    const auto it = program_->classByName.find(AsciiUpper(className));
     if (it == program_->classByName.end()) {
         return {};
     }
@@ -335,9 +336,9 @@ Value ScriptEngine::NewRecord(const std::string& typeName) const {
     if (!program_) {
         return {};
     }
-    const std::string upper = UpperAscii(typeName);
+    const std::string upper = AsciiUpper(typeName);
     for (const auto& t : program_->types) {
-        if (t->kind == TypeKind::Record && UpperAscii(t->name) == upper) {
+        if (t->kind == TypeKind::Record && AsciiUpper(t->name) == upper) {
             return DefaultValue(t.get());
         }
     }
@@ -375,7 +376,7 @@ RunResult ScriptEngine::Run() {
         program.classes.push_back(std::make_unique<ClassInfo>(*base));
         ClassInfo* cls = program.classes.back().get();
         cls->name = name;
-        cls->upper = UpperAscii(name);
+        cls->upper = AsciiUpper(name);
         cls->parent = base;
         cls->isHost = true;
         program.runtime.exceptionClasses[cls->upper] = cls;

@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "text/hex_text.h"
 #include "text/path_text.h"
 #include "text/text_format.h"
 
@@ -27,12 +28,7 @@ std::string LastErrorText() {
 std::string RandomSuffix() {
     std::random_device device;
     const std::uint64_t value = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (int shift = 60; shift >= 0; shift -= 4) {
-        out += kDigits[(value >> shift) & 0xF];
-    }
-    return out;
+    return HexNumber(value, 16, HexCase::Lower);
 }
 
 }  // namespace

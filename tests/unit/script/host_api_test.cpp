@@ -6,7 +6,7 @@
 
 #include "script/console.h"
 #include "script/script_engine.h"
-#include "script/utf16.h"
+#include "text/encoding.h"
 
 namespace corvane::script {
 namespace {

@@ -1,1 +1,0 @@
-// Replaced by the core files as they land.

@@ -1,1 +1,0 @@
-// Replaced by the platform layer files as they land.
