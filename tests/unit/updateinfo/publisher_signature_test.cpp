@@ -54,7 +54,7 @@ TEST(PublisherSignature, VerifiesOnlyTheSignedBytesByATrustedKey) {
     // Both forms of the check must agree, and the in-place one must give content back as it
     // was, also when it has no spare capacity.
     const auto verify = [&](const SignedMessageHead& as, const std::string& content,
-                            const std::string& sig, std::vector<PublisherPublicKey> keys) {
+                            const std::string& sig, const std::vector<PublisherPublicKey>& keys) {
         const bool copied = VerifyPublisherSignature(as, content, sig, keys);
         std::string inPlace = content;
         inPlace.shrink_to_fit();
