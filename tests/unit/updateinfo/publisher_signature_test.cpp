@@ -10,6 +10,7 @@
 #include "text/base64.h"
 #include "updateinfo/info_package.h"
 #include "updateinfo/publisher_key.h"
+#include "updateinfo/zip_package_reader.h"
 
 namespace corvane {
 namespace {
@@ -91,6 +92,20 @@ TEST(PublisherSignature, VerifiesOnlyTheSignedBytesByATrustedKey) {
          std::vector<std::string>{"", "not base64!", "AAAA", signature.substr(4)}) {
         EXPECT_FALSE(verify(head, kDocument, bad, {publisher.publicKey})) << bad;
     }
+}
+
+// A package entry comes with kEntryHeadroom spare bytes: enough for the head of the longest
+// document name a publisher can give, so the check never moves the entry to a new buffer.
+TEST(PublisherSignature, TheInPlaceCheckFitsTheHeadIntoTheEntrysHeadroom) {
+    const PublisherKeyPair publisher = GeneratePublisherKeyPair();
+    const SignedMessageHead head = SignedMessageHead::VersionInfoDocument(kGuid, "v2147483647.ini");
+    const std::string signature = SignPublisherContent(head, kDocument, publisher.secretKey);
+    std::string entry = kDocument;
+    entry.reserve(entry.size() + ZipPackageReader::kEntryHeadroom);
+    const char* const buffer = entry.data();
+    EXPECT_TRUE(VerifyPublisherSignatureInPlace(head, entry, signature, {publisher.publicKey}));
+    EXPECT_EQ(entry.data(), buffer);
+    EXPECT_EQ(entry, kDocument);
 }
 
 TEST(PublisherSignature, SignsParserCodeForItsGameAlone) {
