@@ -186,6 +186,7 @@ class Retrieval {
     void Fail(const std::string& text) {
         thread_.ResultText = text;
         thread_.Result = false;
+        thread_.DocumentVerified = false;
     }
 
     // One attempt at a source; empty when it succeeded, else what comes next.
@@ -275,15 +276,22 @@ class Retrieval {
             thread_.ResultText = ChosenDocument();
             infoReader_.reset();
             UpdateParserCode();
+            thread_.DocumentVerified = true;
         } catch (const std::exception& error) {
             Fail(error.what());
         }
     }
 
-    // The chosen document's entry and its signature's, when the package has both.
-    std::optional<std::pair<std::size_t, std::size_t>> ChosenEntries(
-        const ZipPackageReader& package) const {
-        const auto chosen = ChooseVersionDocument(package.EntryNames(), context_.Config.GameVer);
+    // The chosen document: its entry name, and its entry's and its signature's index.
+    struct ChosenEntries {
+        std::string name;
+        std::size_t document = 0;
+        std::size_t signature = 0;
+    };
+
+    // Empty when the package has no document to choose or the chosen one has no signature.
+    std::optional<ChosenEntries> ChooseEntries(const ZipPackageReader& package) const {
+        auto chosen = ChooseVersionDocument(package.EntryNames(), context_.Config.GameVer);
         if (!chosen) {
             return std::nullopt;
         }
@@ -292,16 +300,16 @@ class Retrieval {
         if (!documentEntry || !signatureEntry) {
             return std::nullopt;
         }
-        return std::pair{*documentEntry, *signatureEntry};
+        return ChosenEntries{std::move(*chosen), *documentEntry, *signatureEntry};
     }
 
     // What the evaluation will read is kept from the CRC test instead of inflated again.
     std::vector<std::size_t> DocumentEntries(const ZipPackageReader& package) const {
-        const auto entries = ChosenEntries(package);
+        const auto entries = ChooseEntries(package);
         if (!entries) {
             return {};
         }
-        return {entries->first, entries->second};
+        return {entries->document, entries->signature};
     }
 
     static std::vector<std::size_t> ParserEntries(const ZipPackageReader& package) {
@@ -317,17 +325,17 @@ class Retrieval {
     std::string ChosenDocument() {
         const TLocalizer& texts = context_.Texts();
         ZipPackageReader& package = *infoReader_;
-        const auto entries = ChosenEntries(package);
+        const auto entries = ChooseEntries(package);
         if (!entries) {
             throw RetrievalFailure(texts.InvalidFile);
         }
-        const auto [documentEntry, signatureEntry] = *entries;
-        extracted_ = package.ReadEntry(documentEntry, settings_.PackageCap);
-        const std::string signature = package.ReadEntry(signatureEntry, kSignatureEntryCap);
-        // The signature covers the entry as stored, so it is checked before anything of the
-        // text is believed.
-        if (!VerifyPublisherSignatureInPlace(SignedContent::VersionInfoDocument, extracted_,
-                                             signature, context_.TrustedPublisherKeys)) {
+        extracted_ = package.ReadEntry(entries->document, settings_.PackageCap);
+        const std::string signature = package.ReadEntry(entries->signature, kSignatureEntryCap);
+        // The signature covers this game, the entry's name and the entry as stored, so it is
+        // checked before anything of the text is believed.
+        if (!VerifyPublisherSignatureInPlace(
+                SignedMessageHead::VersionInfoDocument(Guid(), entries->name), extracted_,
+                signature, context_.TrustedPublisherKeys)) {
             throw RetrievalFailure(texts.InvalidFile);
         }
         std::string text = DecodeDocument(extracted_);
@@ -356,7 +364,7 @@ class Retrieval {
                         params.StartKey, code.size());
         const auto signatureEntry = package.FindEntry(kParserSignatureEntry, true);
         if (!signatureEntry ||
-            !VerifyPublisherSignatureInPlace(SignedContent::ParserCode, code,
+            !VerifyPublisherSignatureInPlace(SignedMessageHead::ParserCode(Guid()), code,
                                              package.ReadEntry(*signatureEntry, kSignatureEntryCap),
                                              context_.TrustedPublisherKeys)) {
             throw RetrievalFailure(texts.InvalidParserCode);
@@ -391,9 +399,11 @@ void TGetInfoThread::Start(std::function<void()> onFinished) {
         } catch (const std::exception& error) {
             ResultText = error.what();
             Result = false;
+            DocumentVerified = false;
         } catch (...) {
             ResultText = "Unknown error";
             Result = false;
+            DocumentVerified = false;
         }
         finished_.store(true);
         if (onFinished) {
@@ -417,10 +427,11 @@ GetInfoResult RunGetInfoThread(RunContext& context, DialogPort& port) {
     auto worker = std::make_unique<TGetInfoThread>(context);
     worker->ResultText.clear();
     worker->Result = false;
+    worker->DocumentVerified = false;
     worker->Start([&port] { port.Wake(); });
     port.WaitUntil([&] { return worker->Finished(); });
     worker->Join();
-    GetInfoResult result{std::move(worker->ResultText), worker->Result};
+    GetInfoResult result{std::move(worker->ResultText), worker->Result, worker->DocumentVerified};
     worker.reset();
     return result;
 }

@@ -34,8 +34,10 @@ class ZipPackageReader {
     void TestAllEntries(std::uint64_t maxEntryBytes, const std::vector<std::size_t>& keep = {});
 
     // An entry kept by the test is handed over by its first read. Entries come with at least
-    // kEntryHeadroom bytes of spare capacity when their size is known beforehand.
-    static constexpr std::size_t kEntryHeadroom = 64;
+    // kEntryHeadroom bytes of spare capacity when their size is known beforehand: room for
+    // the head of a signed message (context, GUID, a document's entry name: 69 bytes for
+    // the longest name a publisher can give), so the signature is checked without a copy.
+    static constexpr std::size_t kEntryHeadroom = 128;
     std::string ReadEntry(std::size_t index, std::uint64_t maxBytes);
 
   private:

@@ -30,6 +30,7 @@ using ToolRun = testing::CapturedRun;
 
 const fs::path kTool = CORVANE_PUBLISH_TOOL;
 const fs::path kSamples = CORVANE_SAMPLES_DIR;
+constexpr const char* kGuid = "{0a1b2c3d-0000-4000-8000-00000000abcd}";
 
 class PublishTool : public ::testing::Test {
   protected:
@@ -253,9 +254,10 @@ TEST_F(PublishTool, PackInfoBuildsASignedPackage) {
     fs::create_directory(package.parent_path());
 
     const ToolRun run =
-        Run({"pack-info", "--key", (work_ / "publisher.key").string(), "--out", package.string(),
-             (kSamples / "v0.ini").string(), (kSamples / "v12.ini").string()});
+        Run({"pack-info", "--guid", kGuid, "--key", (work_ / "publisher.key").string(), "--out",
+             package.string(), (kSamples / "v0.ini").string(), (kSamples / "v12.ini").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(json::parse(run.out)["SignedGuid"], "0A1B2C3D-0000-4000-8000-00000000ABCD");
     const auto written =
         std::distance(fs::directory_iterator(package.parent_path()), fs::directory_iterator());
     EXPECT_EQ(written, 1);  // the package and no temporary file beside it
@@ -271,11 +273,14 @@ TEST_F(PublishTool, PackInfoBuildsASignedPackage) {
     const PublisherPublicKey stranger = GeneratePublisherKeyPair().publicKey;
     for (std::size_t i = 0; i < entries.size(); i += 2) {
         const std::string& document = entries[i].second;
+        const auto head = SignedMessageHead::VersionInfoDocument(kGuid, entries[i].first);
         EXPECT_EQ(document.substr(0, 2), "\xFF\xFE");
-        EXPECT_TRUE(VerifyPublisherSignature(SignedContent::VersionInfoDocument, document,
-                                             entries[i + 1].second, {publicKey}));
-        EXPECT_FALSE(VerifyPublisherSignature(SignedContent::VersionInfoDocument, document,
-                                              entries[i + 1].second, {stranger}));
+        EXPECT_TRUE(VerifyPublisherSignature(head, document, entries[i + 1].second, {publicKey}));
+        EXPECT_FALSE(VerifyPublisherSignature(head, document, entries[i + 1].second, {stranger}));
+        // Signed for its own entry: the other document's name does not pass.
+        EXPECT_FALSE(VerifyPublisherSignature(
+            SignedMessageHead::VersionInfoDocument(kGuid, entries[(i + 2) % 4].first), document,
+            entries[i + 1].second, {publicKey}));
     }
     // The stored documents read as their sources do.
     EXPECT_EQ(ParseVersionInfo(Utf16LeBytesToUtf8(entries[0].second), RunMode::UPDATER,
@@ -299,15 +304,24 @@ TEST_F(PublishTool, PackInfoWritesNoPackageWhenAnInputIsBad) {
     WriteBytes(work_ / "update.ini", "[Game]\nVersion=1\n");
     WriteBytes(work_ / "V3.ini", "[Game]\nVersion=1\n");
     const std::vector<std::vector<std::string>> refusals = {
-        {"pack-info", "--key", key, "--out", package, good, (work_ / "update.ini").string()},
-        {"pack-info", "--key", key, "--out", package, (work_ / "V3.ini").string()},
-        {"pack-info", "--key", key, "--out", package, good, (work_ / "v7.ini").string()},
-        {"pack-info", "--key", key, "--out", package, good, good},
-        {"pack-info", "--key", (work_ / "keys" / "publisher.pub").string(), "--out", package, good},
-        {"pack-info", "--key", (work_ / "keys" / "none.key").string(), "--out", package, good},
-        {"pack-info", "--key", key, "--out", package},
-        {"pack-info", "--out", package, good},
-        {"pack-info", "--key", key, good},
+        {"pack-info", "--guid", kGuid, "--key", key, "--out", package, good,
+         (work_ / "update.ini").string()},
+        {"pack-info", "--guid", kGuid, "--key", key, "--out", package, (work_ / "V3.ini").string()},
+        {"pack-info", "--guid", kGuid, "--key", key, "--out", package, good,
+         (work_ / "v7.ini").string()},
+        {"pack-info", "--guid", kGuid, "--key", key, "--out", package, good, good},
+        {"pack-info", "--guid", kGuid, "--key", (work_ / "keys" / "publisher.pub").string(),
+         "--out", package, good},
+        {"pack-info", "--guid", kGuid, "--key", (work_ / "keys" / "none.key").string(), "--out",
+         package, good},
+        {"pack-info", "--guid", kGuid, "--key", key, "--out", package},
+        {"pack-info", "--guid", kGuid, "--out", package, good},
+        {"pack-info", "--guid", kGuid, "--key", key, good},
+        {"pack-info", "--key", key, "--out", package, good},
+        {"pack-info", "--guid", "0A1B2C3D-0000-4000-8000-00000000ABCD", "--key", key, "--out",
+         package, good},
+        {"pack-info", "--guid", "{0A1B2C3D}", "--key", key, "--out", package, good},
+        {"pack-info", "--guid", "", "--key", key, "--out", package, good},
     };
     for (const auto& args : refusals) {
         ExpectRefused(args);

@@ -72,7 +72,8 @@ FaultyPeer::FaultyPeer(Kind kind) {
     });
 }
 
-TestPublisher::TestPublisher() : keys_(GeneratePublisherKeyPair()) {}
+TestPublisher::TestPublisher(std::string gameGuid)
+    : keys_(GeneratePublisherKeyPair()), gameGuid_(std::move(gameGuid)) {}
 
 std::string TestPublisher::Zip(const std::vector<ZipPackageEntry>& entries) const {
     static std::atomic<int> counter{0};
@@ -86,14 +87,14 @@ std::string TestPublisher::Zip(const std::vector<ZipPackageEntry>& entries) cons
 }
 
 std::string TestPublisher::InfoPackage(const std::vector<InfoDocument>& documents) const {
-    return Zip(SignedInfoPackageEntries(documents, keys_.secretKey));
+    return Zip(SignedInfoPackageEntries(documents, gameGuid_, keys_.secretKey));
 }
 
 std::string TestPublisher::ParserPackage(const std::string& code,
                                          const ScramblerParams& params) const {
-    return Zip(
-        {{"Parser.bin", ScrambleBytes(code, params)},
-         {"Parser.sig", SignPublisherContent(SignedContent::ParserCode, code, keys_.secretKey)}});
+    return Zip({{"Parser.bin", ScrambleBytes(code, params)},
+                {"Parser.sig", SignPublisherContent(SignedMessageHead::ParserCode(gameGuid_), code,
+                                                    keys_.secretKey)}});
 }
 
 std::string VersionDocument(int version, const std::string& description) {

@@ -11,7 +11,6 @@
 #include "dialog/console_dialog_port.h"
 #include "platform/user_folders.h"
 #include "settings/ignored_versions.h"
-#include "startup/command_line.h"
 #include "startup/run_context.h"
 #include "text/base64.h"
 #include "text/decimal_integer.h"
@@ -76,10 +75,7 @@ int RunCheck(const std::vector<std::string>& args) {
 
     RunContext context;
     RunConfig& config = context.Config;
-    config.GameGUID = commandLine.Required("guid");
-    if (!IsGuidShaped(config.GameGUID)) {
-        throw UsageError("--guid must look like {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
-    }
+    config.GameGUID = GuidFromOption(commandLine.Required("guid"));
     config.GameVer = IntegerOption(commandLine, "game-ver", 0, INT32_MIN);
     config.Mode = ModeFromOption(commandLine.Value("mode").value_or("updater"));
     config.Lang = LanguageFromOption(commandLine.Value("lang").value_or("ru"));

@@ -114,6 +114,12 @@ TEST(VersionDocumentChoice, PicksTheHighestNumberNotAboveTheInstalledVersion) {
         {{"v$10.ini", "v0x0F.ini", "v-2.ini"}, 15, "v0x0F.ini"},
         {{"v-2.ini", "v1.ini"}, -1, "v-2.ini"},
         {{}, 0, std::nullopt},
+        // Two documents that sort alike make the package damaged, whichever would be chosen.
+        {{"v5.ini", "v05.ini"}, 9, std::nullopt},
+        {{"v3.ini", "v5.ini", "v3.ini"}, 9, std::nullopt},
+        {{"v$10.ini", "v16.ini"}, 20, std::nullopt},
+        {{"v0.ini", "V5.INI"}, 1, std::nullopt},  // both sort as 0
+        {{"Vx.ini", "vY.ini", "v1.ini"}, 1, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gameVer);
