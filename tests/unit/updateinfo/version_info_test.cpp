@@ -249,8 +249,9 @@ TEST(ParseVersionInfo, TakesNoMoreLinksThanTheCap) {
     std::string numbered = "[Game]\n";
     for (int i = 1; i <= 300; ++i) {
         const std::string n = std::to_string(i);
-        single += "M" + n + ";http://m" + n + "/|";
-        numbered += "PatchFileLink" + n + "=M" + n + ",http://m" + n + "/\n";
+        single.append("M").append(n).append(";http://m").append(n).append("/|");
+        numbered.append("PatchFileLink").append(n).append("=M").append(n);
+        numbered.append(",http://m").append(n).append("/\n");
     }
     for (const std::string& document : {single, numbered}) {
         const UpdateInfo info = Parse(document);
