@@ -1,6 +1,7 @@
 #include "updateinfo/version_info.h"
 
 #include <string>
+#include <utility>
 
 #include "settings/ini_file.h"
 #include "text/delimited_list.h"
@@ -46,23 +47,32 @@ TPatchLinks ReadNumberedLinks(const IniFile& ini, std::string_view section,
 }
 
 // The keys read below, and only those, are kept from the text: a document from a mirror may
-// hold millions of lines, and none of the others is ever looked at.
-IniKeySelection DocumentKeys(std::string_view section, std::string_view numberedPrefix,
-                             std::string_view languageSection) {
-    IniKeySelection keys;
-    for (const std::string_view key :
-         {"Version", "Critical", "AllowIgnore", "AllowLaunchAfterUpdate", "AllowRecheckAfterUpdate",
-          "ForceUpdate", "TorrentFileName", "PatchName", "PatchFileCmdLine", "PatchCmdLine",
-          "PatchFileSize", "PatchSize", "PatchFileLinks", "PatchLinks", "TorrentAvailable",
-          "IntegrateInfo", "IntegratePrevFiles", "IntegrateReqPrevFiles", "PatchFileSha256"}) {
-        keys.Add(section, key);
-    }
-    for (std::size_t n = 1; n <= kMaxPatchLinks; ++n) {
-        keys.Add(section, NumberedKey(numberedPrefix, n));
-    }
-    for (const std::string_view key : {"GameCapt", "GameDesc", "SetupCapt", "SetupDesc"}) {
-        keys.Add(languageSection, key);
-    }
+// hold millions of lines, and none of the others is ever looked at. One selection serves
+// every mode and language, made once.
+const IniKeySelection& DocumentKeys() {
+    static const IniKeySelection keys = [] {
+        IniKeySelection selection;
+        for (const auto& [section, numberedPrefix] :
+             {std::pair{"Game", "PatchFileLink"}, std::pair{"Setup", "TorrentFileLink"}}) {
+            for (const std::string_view key :
+                 {"Version", "Critical", "AllowIgnore", "AllowLaunchAfterUpdate",
+                  "AllowRecheckAfterUpdate", "ForceUpdate", "TorrentFileName", "PatchName",
+                  "PatchFileCmdLine", "PatchCmdLine", "PatchFileSize", "PatchSize",
+                  "PatchFileLinks", "PatchLinks", "TorrentAvailable", "IntegrateInfo",
+                  "IntegratePrevFiles", "IntegrateReqPrevFiles", "PatchFileSha256"}) {
+                selection.Add(section, key);
+            }
+            for (std::size_t n = 1; n <= kMaxPatchLinks; ++n) {
+                selection.Add(section, NumberedKey(numberedPrefix, n));
+            }
+        }
+        for (const std::string_view section : {"Ru", "En"}) {
+            for (const std::string_view key : {"GameCapt", "GameDesc", "SetupCapt", "SetupDesc"}) {
+                selection.Add(section, key);
+            }
+        }
+        return selection;
+    }();
     return keys;
 }
 
@@ -73,12 +83,10 @@ UpdateInfo ParseVersionInfo(std::string_view text, RunMode mode, TUpdaterLanguag
     const std::string_view section = setup ? "Setup" : "Game";
     const std::string_view nameKey = setup ? "TorrentFileName" : "PatchName";
     const std::string_view numberedPrefix = setup ? "TorrentFileLink" : "PatchFileLink";
-    const std::string_view languageSection = language == TUpdaterLanguage::ulEng ? "En" : "Ru";
 
     // The reader drops a leading byte-order mark itself. Values are taken exactly as
     // written: quotes stay (the link lists use them), and there is no length cap.
-    const IniFile ini = IniFile::FromText(text, IniReadRules{false, 0},
-                                          DocumentKeys(section, numberedPrefix, languageSection));
+    const IniFile ini = IniFile::FromText(text, IniReadRules{false, 0}, DocumentKeys());
 
     UpdateInfo info;
     info.Version = ini.ReadInteger(section, "Version", -1);
@@ -126,6 +134,7 @@ UpdateInfo ParseVersionInfo(std::string_view text, RunMode mode, TUpdaterLanguag
 
     info.PatchFileSha256 = ini.ReadString(section, "PatchFileSha256", "");
 
+    const std::string_view languageSection = language == TUpdaterLanguage::ulEng ? "En" : "Ru";
     info.Capt = ini.ReadString(languageSection, setup ? "SetupCapt" : "GameCapt");
     info.Desc = ini.ReadString(languageSection, setup ? "SetupDesc" : "GameDesc", "<none>");
     return info;
