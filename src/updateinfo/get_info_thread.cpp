@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -37,6 +38,17 @@ class RetrievalFailure : public std::runtime_error {
 
 enum class NextStep { NextSource, SameSourceAgain, Stop };
 
+// Short enough for any string's own space: setting it needs no memory.
+constexpr const char* kOutOfMemory = "Out of memory";
+
+// The text a failure leaves as the result; running out of memory is said in words.
+std::string FailureText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return kOutOfMemory;
+    }
+    return error.what();
+}
+
 bool ContainsHtmlTag(std::string_view text) {
     return ContainsIgnoreCase(text, "<HTML>");
 }
@@ -61,6 +73,7 @@ std::shared_ptr<HttpClient> MakeClient(RunContext& context) {
     client->SetFollowRedirects(true);
     client->SetConnectTimeout(context.Retrieval.ConnectTimeout);
     client->SetReadTimeout(context.Retrieval.ReadTimeout);
+    client->SetLowSpeedLimit(context.Retrieval.LowSpeedBytes, context.Retrieval.LowSpeedWindow);
     client->SetMemoryCap(context.Retrieval.PackageCap);
     client->SetCaFile(context.Retrieval.CaFile);
     if (IsProxyInUse(context.Proxy)) {
@@ -221,8 +234,8 @@ class Retrieval {
             Note(url, error.what());
             return NextStep::NextSource;
         } catch (const std::exception& error) {
-            Fail(error.what());
-            Note(url, error.what());
+            Fail(FailureText(error));
+            Note(url, FailureText(error));
             return NextStep::Stop;
         }
         Note(url, kOk);
@@ -243,9 +256,9 @@ class Retrieval {
         std::string text;
         try {
             client_->Disconnect();
-            text = client_->GetText(url);
+            text = client_->GetText(url, kReserveListMaxBytes);
         } catch (const std::exception& error) {
-            NoteReserveList(url, error.what());
+            NoteReserveList(url, FailureText(error));
             return false;
         }
         if (text.empty()) {
@@ -256,9 +269,14 @@ class Retrieval {
             NoteReserveList(url, "The reserve list is an HTML page");
             return false;
         }
+        TStrArr reserve = ReserveListMirrors(text);
+        if (reserve.empty()) {
+            NoteReserveList(url, "The reserve list names no http or https address");
+            return false;
+        }
         NoteReserveList(url, kOk);
         ClearMirrorList(mirrors);
-        for (auto& line : SplitReserveList(text)) {
+        for (auto& line : reserve) {
             AddMirror(mirrors, std::move(line));
         }
         return true;
@@ -278,7 +296,7 @@ class Retrieval {
             UpdateParserCode();
             thread_.DocumentVerified = true;
         } catch (const std::exception& error) {
-            Fail(error.what());
+            Fail(FailureText(error));
         }
     }
 
@@ -397,9 +415,15 @@ void TGetInfoThread::Start(std::function<void()> onFinished) {
         try {
             Execute();
         } catch (const std::exception& error) {
-            ResultText = error.what();
+            // Nothing may leave the thread, which would end the program: should even the
+            // failure's text find no memory, the short one of our own needs none.
             Result = false;
             DocumentVerified = false;
+            try {
+                ResultText = FailureText(error);
+            } catch (const std::bad_alloc&) {
+                ResultText = kOutOfMemory;
+            }
         } catch (...) {
             ResultText = "Unknown error";
             Result = false;

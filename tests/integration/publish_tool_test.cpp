@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,14 @@ class PublishTool : public ::testing::Test {
         EXPECT_EQ(run.out, "");
         ASSERT_FALSE(run.err.empty());
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+
+    // The tool run with its address space limited to `bytes`.
+    ToolRun RunWithAddressSpace(std::uint64_t bytes, const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = {"prlimit", "--as=" + std::to_string(bytes), "--",
+                                         kTool.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testing::RunCapturing(argv, scratch_);
     }
 
     testing::TempDir work_;
@@ -202,6 +211,36 @@ TEST_F(PublishTool, RefusesBadArgumentsAndUnreadableFiles) {
     ExpectRefused({"show-info", sample, "--lang", "de"});
     ExpectRefused({"show-info", sample, "--mode"});
     ExpectRefused({"no-such-command"});
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A document too large for the memory at hand is a clear error of the tool, never an abort.
+TEST_F(PublishTool, RunningOutOfMemoryIsAClearError) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+    }
+    if (!testing::ProgramAvailable("prlimit")) {
+        GTEST_SKIP() << "prlimit is not installed";
+    }
+    const fs::path document = work_ / "huge.ini";
+    WriteBytes(document, "[Game]\r\nVersion=1\r\n" + std::string(std::size_t{48} << 20, '\n'));
+    // The program and its libraries fit in 96 MiB; the document read and decoded does not.
+    const ToolRun run =
+        RunWithAddressSpace(std::uint64_t{96} << 20, {"show-info", document.string()});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.err, "corvane-publish: out of memory\n");
+    EXPECT_EQ(run.out, "");
 }
 
 TEST_F(PublishTool, KeygenWritesAKeyPairOnceWithAPrivateSecret) {

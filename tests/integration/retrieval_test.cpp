@@ -212,6 +212,18 @@ TEST_F(RetrievalTest, AConnectTimeOutCountsLikeAReadTimeOut) {
     EXPECT_EQ(record.Attempts.size(), 4u);
 }
 
+// A mirror that sends a byte at a time is never silent, but far below the low-speed limit.
+TEST_F(RetrievalTest, ATrickleCountsLikeAReadTimeOut) {
+    context.Retrieval.LowSpeedWindow = 500ms;
+    FaultyPeer& trickle = Peer(FaultyPeer::Kind::Trickle);
+    const GetInfoResult result = Run({trickle.BaseUrl(), Folder("/good/")});
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+    ASSERT_EQ(record.Attempts.size(), 4u);
+    EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "Read timed out"))
+        << record.Attempts[0].Outcome;
+    EXPECT_EQ(trickle.Requests(), 3);
+}
+
 TEST_F(RetrievalTest, TheStartIndexIsTriedFirstAndLeftOutOfTheWalk) {
     context.Retrieval.FixedStartIndex = 2;
     const GetInfoResult result =
@@ -254,6 +266,17 @@ TEST_F(RetrievalTest, TheReserveListReplacesTheMirrorsOnceTheyAreUsedUp) {
     EXPECT_EQ(context.Mirrors, (MirrorList{Folder("/r1/"), Folder("/r2/"), Folder("/good/")}));
 }
 
+TEST_F(RetrievalTest, OnlyTheAddressesOfTheReserveListBecomeMirrors) {
+    const std::string good = "HTTP" + Folder("/good/").substr(4);  // the scheme in any case
+    mirror.Serve("/reserve.txt",
+                 {200, "\r\n\r\n  \nnot an address\n" + good + "\n\n", "text/plain"});
+    const GetInfoResult result = Run({Folder("/a/")});
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+    EXPECT_EQ(context.Mirrors, (MirrorList{good}));
+    ASSERT_EQ(record.Attempts.size(), 2u);
+    EXPECT_EQ(record.Attempts[1].Url, good + kPackage);
+}
+
 TEST_F(RetrievalTest, AFailedReserveListLeavesTheLastMirrorFailure) {
     struct Case {
         const char* name;
@@ -263,6 +286,11 @@ TEST_F(RetrievalTest, AFailedReserveListLeavesTheLastMirrorFailure) {
         {"404", {404, "gone", "text/plain"}},
         {"empty", {200, "", "text/plain"}},
         {"HTML", {200, "<HTML><body>" + Folder("/good/") + "</body></html>", "text/html"}},
+        {"larger than its cap",
+         {200, Folder("/good/") + std::string(kReserveListMaxBytes, '\n'), "text/plain"}},
+        {"no http or https address",
+         {200, "\n\r\n   \nftp://127.0.0.1/\nfile:///etc/\n" + Folder("/good/").substr(7),
+          "text/plain"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include "updateinfo/publisher_signature.h"
 
@@ -67,6 +68,14 @@ FaultyPeer::FaultyPeer(Kind kind) {
                 break;
             case Kind::Reset:
                 connection.Reset();
+                break;
+            case Kind::Trickle:
+                // A byte every 50 ms, until the client gives up: never silent for long.
+                if (connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) {
+                    while (connection.Send("x")) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    }
+                }
                 break;
         }
     });

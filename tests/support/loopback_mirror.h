@@ -60,7 +60,7 @@ class LoopbackMirror {
 // Peers that misbehave below HTTP, each with a base address ending in "/".
 class FaultyPeer {
   public:
-    enum class Kind { Silent, CloseWithoutReply, Reset };
+    enum class Kind { Silent, CloseWithoutReply, Reset, Trickle };
     explicit FaultyPeer(Kind kind);
 
     std::string BaseUrl() const { return server_->BaseUrl() + "/"; }
