@@ -4,6 +4,7 @@
 #include <ostream>
 #include <thread>
 
+#include "text/label_markup.h"
 #include "text/string_utils.h"
 
 namespace corvane {
@@ -49,7 +50,7 @@ void ConsoleDialogPort::ShowPage(DialogPage /*page*/) {}
 
 void ConsoleDialogPort::SetLabelText(DialogLabel /*label*/, const std::string& text) {
     if (!text.empty()) {
-        out_ << OneLine(ReplaceAllIgnoreCase(text, "<br>", "\r\n")) << '\n';
+        out_ << OneLine(PlainTextFromLabelMarkup(text)) << '\n';
     }
 }
 

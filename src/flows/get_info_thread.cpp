@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -37,6 +38,17 @@ class RetrievalFailure : public std::runtime_error {
 
 enum class NextStep { NextSource, SameSourceAgain, Stop };
 
+// Short enough for any string's own space: setting it needs no memory.
+constexpr const char* kOutOfMemory = "Out of memory";
+
+// The text a failure leaves as the result; running out of memory is said in words.
+std::string FailureText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return kOutOfMemory;
+    }
+    return error.what();
+}
+
 bool ContainsHtmlTag(std::string_view text) {
     return ContainsIgnoreCase(text, "<HTML>");
 }
@@ -61,6 +73,7 @@ std::shared_ptr<HttpClient> MakeClient(RunContext& context) {
     client->SetFollowRedirects(true);
     client->SetConnectTimeout(context.Retrieval.ConnectTimeout);
     client->SetReadTimeout(context.Retrieval.ReadTimeout);
+    client->SetLowSpeedLimit(context.Retrieval.LowSpeedBytes, context.Retrieval.LowSpeedWindow);
     client->SetMemoryCap(context.Retrieval.PackageCap);
     client->SetCaFile(context.Retrieval.CaFile);
     if (IsProxyInUse(context.Proxy)) {
@@ -186,6 +199,7 @@ class Retrieval {
     void Fail(const std::string& text) {
         thread_.ResultText = text;
         thread_.Result = false;
+        thread_.DocumentVerified = false;
     }
 
     // One attempt at a source; empty when it succeeded, else what comes next.
@@ -220,8 +234,8 @@ class Retrieval {
             Note(url, error.what());
             return NextStep::NextSource;
         } catch (const std::exception& error) {
-            Fail(error.what());
-            Note(url, error.what());
+            Fail(FailureText(error));
+            Note(url, FailureText(error));
             return NextStep::Stop;
         }
         Note(url, kOk);
@@ -242,9 +256,9 @@ class Retrieval {
         std::string text;
         try {
             client_->Disconnect();
-            text = client_->GetText(url);
+            text = client_->GetText(url, kReserveListMaxBytes);
         } catch (const std::exception& error) {
-            NoteReserveList(url, error.what());
+            NoteReserveList(url, FailureText(error));
             return false;
         }
         if (text.empty()) {
@@ -255,9 +269,14 @@ class Retrieval {
             NoteReserveList(url, "The reserve list is an HTML page");
             return false;
         }
+        TStrArr reserve = ReserveListMirrors(text);
+        if (reserve.empty()) {
+            NoteReserveList(url, "The reserve list names no http or https address");
+            return false;
+        }
         NoteReserveList(url, kOk);
         ClearMirrorList(mirrors);
-        for (auto& line : SplitReserveList(text)) {
+        for (auto& line : reserve) {
             AddMirror(mirrors, std::move(line));
         }
         return true;
@@ -275,15 +294,22 @@ class Retrieval {
             thread_.ResultText = ChosenDocument();
             infoReader_.reset();
             UpdateParserCode();
+            thread_.DocumentVerified = true;
         } catch (const std::exception& error) {
-            Fail(error.what());
+            Fail(FailureText(error));
         }
     }
 
-    // The chosen document's entry and its signature's, when the package has both.
-    std::optional<std::pair<std::size_t, std::size_t>> ChosenEntries(
-        const ZipPackageReader& package) const {
-        const auto chosen = ChooseVersionDocument(package.EntryNames(), context_.Config.GameVer);
+    // The chosen document: its entry name, and its entry's and its signature's index.
+    struct ChosenEntries {
+        std::string name;
+        std::size_t document = 0;
+        std::size_t signature = 0;
+    };
+
+    // Empty when the package has no document to choose or the chosen one has no signature.
+    std::optional<ChosenEntries> ChooseEntries(const ZipPackageReader& package) const {
+        auto chosen = ChooseVersionDocument(package.EntryNames(), context_.Config.GameVer);
         if (!chosen) {
             return std::nullopt;
         }
@@ -292,16 +318,16 @@ class Retrieval {
         if (!documentEntry || !signatureEntry) {
             return std::nullopt;
         }
-        return std::pair{*documentEntry, *signatureEntry};
+        return ChosenEntries{std::move(*chosen), *documentEntry, *signatureEntry};
     }
 
     // What the evaluation will read is kept from the CRC test instead of inflated again.
     std::vector<std::size_t> DocumentEntries(const ZipPackageReader& package) const {
-        const auto entries = ChosenEntries(package);
+        const auto entries = ChooseEntries(package);
         if (!entries) {
             return {};
         }
-        return {entries->first, entries->second};
+        return {entries->document, entries->signature};
     }
 
     static std::vector<std::size_t> ParserEntries(const ZipPackageReader& package) {
@@ -317,17 +343,17 @@ class Retrieval {
     std::string ChosenDocument() {
         const TLocalizer& texts = context_.Texts();
         ZipPackageReader& package = *infoReader_;
-        const auto entries = ChosenEntries(package);
+        const auto entries = ChooseEntries(package);
         if (!entries) {
             throw RetrievalFailure(texts.InvalidFile);
         }
-        const auto [documentEntry, signatureEntry] = *entries;
-        extracted_ = package.ReadEntry(documentEntry, settings_.PackageCap);
-        const std::string signature = package.ReadEntry(signatureEntry, kSignatureEntryCap);
-        // The signature covers the entry as stored, so it is checked before anything of the
-        // text is believed.
-        if (!VerifyPublisherSignatureInPlace(SignedContent::VersionInfoDocument, extracted_,
-                                             signature, context_.TrustedPublisherKeys)) {
+        extracted_ = package.ReadEntry(entries->document, settings_.PackageCap);
+        const std::string signature = package.ReadEntry(entries->signature, kSignatureEntryCap);
+        // The signature covers this game, the entry's name and the entry as stored, so it is
+        // checked before anything of the text is believed.
+        if (!VerifyPublisherSignatureInPlace(
+                SignedMessageHead::VersionInfoDocument(Guid(), entries->name), extracted_,
+                signature, context_.TrustedPublisherKeys)) {
             throw RetrievalFailure(texts.InvalidFile);
         }
         std::string text = DecodeDocument(extracted_);
@@ -356,7 +382,7 @@ class Retrieval {
                         params.StartKey, code.size());
         const auto signatureEntry = package.FindEntry(kParserSignatureEntry, true);
         if (!signatureEntry ||
-            !VerifyPublisherSignatureInPlace(SignedContent::ParserCode, code,
+            !VerifyPublisherSignatureInPlace(SignedMessageHead::ParserCode(Guid()), code,
                                              package.ReadEntry(*signatureEntry, kSignatureEntryCap),
                                              context_.TrustedPublisherKeys)) {
             throw RetrievalFailure(texts.InvalidParserCode);
@@ -389,11 +415,19 @@ void TGetInfoThread::Start(std::function<void()> onFinished) {
         try {
             Execute();
         } catch (const std::exception& error) {
-            ResultText = error.what();
+            // Nothing may leave the thread, which would end the program: should even the
+            // failure's text find no memory, the short one of our own needs none.
             Result = false;
+            DocumentVerified = false;
+            try {
+                ResultText = FailureText(error);
+            } catch (const std::bad_alloc&) {
+                ResultText = kOutOfMemory;
+            }
         } catch (...) {
             ResultText = "Unknown error";
             Result = false;
+            DocumentVerified = false;
         }
         finished_.store(true);
         if (onFinished) {
@@ -417,10 +451,11 @@ GetInfoResult RunGetInfoThread(RunContext& context, DialogPort& port) {
     auto worker = std::make_unique<TGetInfoThread>(context);
     worker->ResultText.clear();
     worker->Result = false;
+    worker->DocumentVerified = false;
     worker->Start([&port] { port.Wake(); });
     port.WaitUntil([&] { return worker->Finished(); });
     worker->Join();
-    GetInfoResult result{std::move(worker->ResultText), worker->Result};
+    GetInfoResult result{std::move(worker->ResultText), worker->Result, worker->DocumentVerified};
     worker.reset();
     return result;
 }

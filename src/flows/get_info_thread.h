@@ -13,7 +13,11 @@ struct RunContext;
 // What a retrieval hands back: the chosen document's text, or the text of the failure.
 struct GetInfoResult {
     std::string ResultText;
-    bool Result = false;  // true until an attempt failed; callers decide by the text
+    bool Result = false;  // true until an attempt failed, even when a later one succeeded
+    // Whether ResultText is the chosen document, its signature checked. Only then is it read
+    // as a document: a failure's text holds what a mirror said (a reason phrase, an entry
+    // name), and a lone CR in it would start a new line of a forged document.
+    bool DocumentVerified = false;
 };
 
 // The worker that fetches the version-info and parser packages. It owns its HTTP client
@@ -34,6 +38,7 @@ class TGetInfoThread {
     std::string Url;
     std::string ResultText;
     bool Result = false;
+    bool DocumentVerified = false;  // as in GetInfoResult
 
   private:
     void Execute();

@@ -7,8 +7,8 @@
 #include "flows/dialog_port.h"
 #include "flows/run_context.h"
 #include "settings/ignored_versions.h"
+#include "text/label_markup.h"
 #include "text/path_text.h"
-#include "text/string_utils.h"
 #include "text/text_format.h"
 #include "updateinfo/version_info.h"
 
@@ -94,7 +94,12 @@ void GetUpdateInfo(RunContext& context, DialogPort& port, const InfoRetrieval& r
         return;
     }
 
-    context.Info = ParseVersionInfo(result.ResultText, context.Config.Mode, context.Config.Lang);
+    // A failure's text is never read as a document: it is what a mirror chose to say. It
+    // leaves the record of no document, whose Version -1 is the error outcome.
+    context.Info =
+        result.DocumentVerified
+            ? ParseVersionInfo(result.ResultText, context.Config.Mode, context.Config.Lang)
+            : UpdateInfo{};
     ApplyCaptions(context, port);
     FillMirrorList(context, port);
 
@@ -111,8 +116,8 @@ void GetUpdateInfo(RunContext& context, DialogPort& port, const InfoRetrieval& r
         case TUpdateState::Error:
         case TUpdateState::Checking:
             SetUpdatePageText(context, port, "");
-            context.ErrorPageText = FormatText(
-                texts.DlErrorStr, {ReplaceAllIgnoreCase(result.ResultText, "\r\n", "<br>")});
+            context.ErrorPageText =
+                FormatText(texts.DlErrorStr, {LabelMarkupFromMessage(result.ResultText)});
             port.SetLabelText(DialogLabel::Error, context.ErrorPageText);
             break;
     }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "net/curl_handles.h"
+#include "net/low_speed_guard.h"
 #include "net/tls_support.h"
 #include "net/transfer_failure.h"
 #include "text/encoding.h"
@@ -77,6 +78,8 @@ struct HttpClient::Impl {
     long maxRedirects = kDefaultMaxRedirects;
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds readTimeout{0};
+    std::uint64_t lowSpeedBytes = kDefaultLowSpeedBytes;
+    std::chrono::milliseconds lowSpeedWindow = kDefaultLowSpeedWindow;
     std::optional<HttpProxyConfig> proxy;
     std::filesystem::path caFile;
     std::string defaultCaFile;
@@ -118,6 +121,7 @@ struct HttpClient::Impl {
         std::int64_t uploaded = 0;
         bool requestSent = false;
         Clock::time_point lastActivity;
+        LowSpeedGuard lowSpeed{0, Clock::duration::zero()};
         std::optional<TransferFailure> abort;
         std::string abortMessage;
         std::exception_ptr handlerError;
@@ -184,14 +188,20 @@ struct HttpClient::Impl {
         auto* self = static_cast<Impl*>(user);
         // From here on the read time-out applies: the connection is up (through the proxy
         // and the TLS handshake) and the request goes out.
-        self->transfer.requestSent = true;
-        self->transfer.lastActivity = Clock::now();
+        Transfer& t = self->transfer;
+        t.requestSent = true;
+        t.lastActivity = Clock::now();
+        // The hops of a redirect share one window: a chain of slow hops is one slow transfer.
+        if (!t.lowSpeed.Started()) {
+            t.lowSpeed.Start(t.lastActivity);
+        }
         return CURL_PREREQFUNC_OK;
     }
 
     bool OnHeaderLine(std::string_view line) {
         Transfer& t = transfer;
         t.lastActivity = Clock::now();
+        t.lowSpeed.Note(line.size(), t.lastActivity);
         if (line.starts_with("HTTP/")) {
             // A new reply begins (after a redirect or a 100 Continue).
             statusLine = TrimLine(line);
@@ -259,6 +269,7 @@ struct HttpClient::Impl {
     bool OnBody(const char* data, std::size_t size) {
         Transfer& t = transfer;
         t.lastActivity = Clock::now();
+        t.lowSpeed.Note(size, t.lastActivity);
         if (t.errorStatus || !t.finalReply) {
             // An error page never reaches the caller's buffer or file. A short one is read
             // to its end, so that the connection stays usable; a long one is not worth it.
@@ -298,8 +309,11 @@ struct HttpClient::Impl {
             }
         }
         if (now != t.uploaded) {
-            t.uploaded = now;
             t.lastActivity = Clock::now();
+            if (now > t.uploaded) {
+                t.lowSpeed.Note(static_cast<std::uint64_t>(now - t.uploaded), t.lastActivity);
+            }
+            t.uploaded = now;
             if (work.onWork) {
                 work.onWork(HttpWorkMode::Write, now);
             }
@@ -422,6 +436,7 @@ struct HttpClient::Impl {
         transfer.url = url;
         transfer.sink = sink;
         transfer.lastActivity = Clock::now();
+        transfer.lowSpeed = LowSpeedGuard(lowSpeedBytes, lowSpeedWindow);
         responseCode = 0;
         statusLine.clear();
         responseHeaders.clear();
@@ -483,21 +498,11 @@ struct HttpClient::Impl {
             if (running == 0) {
                 break;
             }
-            int waitMs = kIdlePollMs;
-            if (transfer.requestSent && readTimeout.count() > 0) {
-                const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    Clock::now() - transfer.lastActivity);
-                if (idle >= readTimeout) {
-                    transfer.abort = TransferFailure{HttpErrorKind::ReadTimeout, 0};
-                    transfer.abortMessage =
-                        FormatText("Read timed out: no data received for %d ms",
-                                   {static_cast<std::int64_t>(readTimeout.count())});
-                    return CURLE_OK;
-                }
-                waitMs = static_cast<int>(
-                    std::min<std::int64_t>(kIdlePollMs, (readTimeout - idle).count()));
+            const std::optional<int> waitMs = WaitOrTimeOut();
+            if (!waitMs) {
+                return CURLE_OK;
             }
-            const CURLMcode polled = curl_multi_poll(multi.get(), nullptr, 0, waitMs, nullptr);
+            const CURLMcode polled = curl_multi_poll(multi.get(), nullptr, 0, *waitMs, nullptr);
             if (polled != CURLM_OK) {
                 transfer.abort = TransferFailure{HttpErrorKind::Other, 0};
                 transfer.abortMessage = curl_multi_strerror(polled);
@@ -514,6 +519,37 @@ struct HttpClient::Impl {
             }
         }
         return CURLE_OK;
+    }
+
+    // How long the poll loop may wait before one of our clocks is due; empty when the read
+    // time-out or the low-speed limit has struck (recorded in `transfer.abort`).
+    std::optional<int> WaitOrTimeOut() {
+        Transfer& t = transfer;
+        if (!t.requestSent) {
+            return kIdlePollMs;
+        }
+        const Clock::time_point now = Clock::now();
+        Clock::time_point due = now + std::chrono::milliseconds(kIdlePollMs);
+        if (readTimeout.count() > 0) {
+            if (now - t.lastActivity >= readTimeout) {
+                t.abort = TransferFailure{HttpErrorKind::ReadTimeout, 0};
+                t.abortMessage = FormatText("Read timed out: no data received for %d ms",
+                                            {static_cast<std::int64_t>(readTimeout.count())});
+                return std::nullopt;
+            }
+            due = std::min(due, t.lastActivity + readTimeout);
+        }
+        if (t.lowSpeed.TooSlow(now)) {
+            t.abort = TransferFailure{HttpErrorKind::ReadTimeout, 0};
+            t.abortMessage = FormatText(
+                "Read timed out: fewer than %d bytes received within %d ms",
+                {t.lowSpeed.MinBytes(), static_cast<std::int64_t>(lowSpeedWindow.count())});
+            return std::nullopt;
+        }
+        due = std::min(due, t.lowSpeed.Deadline());
+        // Rounded up, so that the loop never wakes just before a clock is due and spins.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+        return static_cast<int>(std::max<std::int64_t>(wait.count(), 0));
     }
 
     CURLcode Cancelled() {
@@ -735,6 +771,10 @@ void HttpClient::SetConnectTimeout(std::chrono::milliseconds timeout) {
 void HttpClient::SetReadTimeout(std::chrono::milliseconds timeout) {
     impl_->readTimeout = std::max(timeout, std::chrono::milliseconds(0));
 }
+void HttpClient::SetLowSpeedLimit(std::uint64_t minBytes, std::chrono::milliseconds window) {
+    impl_->lowSpeedBytes = minBytes;
+    impl_->lowSpeedWindow = std::max(window, std::chrono::milliseconds(0));
+}
 void HttpClient::SetProxy(std::optional<HttpProxyConfig> proxy) {
     impl_->proxy = std::move(proxy);
 }
@@ -772,7 +812,11 @@ std::string HttpClient::Get(const std::string& url, std::uint64_t maxBytes) {
 }
 
 std::string HttpClient::GetText(const std::string& url) {
-    const std::string body = Get(url);
+    return GetText(url, impl_->memoryCap);
+}
+
+std::string HttpClient::GetText(const std::string& url, std::uint64_t maxBytes) {
+    const std::string body = Get(url, maxBytes);
     return DecodeResponseText(body, ResponseHeader("Content-Type").value_or(""));
 }
 

@@ -43,6 +43,8 @@ struct HttpHeader {
 class HttpClient {
   public:
     static constexpr std::uint64_t kDefaultMemoryCap = 64ull * 1024 * 1024;
+    static constexpr std::uint64_t kDefaultLowSpeedBytes = 1024;
+    static constexpr std::chrono::milliseconds kDefaultLowSpeedWindow{10000};
 
     HttpClient();
     ~HttpClient();
@@ -66,6 +68,10 @@ class HttpClient {
     // Zero means no limit of our own (the library's defaults apply to connecting).
     void SetConnectTimeout(std::chrono::milliseconds timeout);
     void SetReadTimeout(std::chrono::milliseconds timeout);
+    // A transfer that moves fewer than minBytes (received or sent) within any stretch of
+    // `window` once its request is under way fails as a read time-out: a peer that trickles
+    // a byte at a time is never silent for the read time-out. Zero for either switches it off.
+    void SetLowSpeedLimit(std::uint64_t minBytes, std::chrono::milliseconds window);
     void SetProxy(std::optional<HttpProxyConfig> proxy);
     // The certificate authorities to trust, in one PEM file; empty: the system's store.
     void SetCaFile(const std::filesystem::path& caFile);
@@ -83,6 +89,7 @@ class HttpClient {
     // The body decoded to UTF-8 by the charset of the reply (UTF-8 or Windows-1251 by its
     // bytes when the reply names none).
     std::string GetText(const std::string& url);
+    std::string GetText(const std::string& url, std::uint64_t maxBytes);
     // Streams the body into `out` as it arrives; nothing of an error reply is written.
     void GetToStream(const std::string& url, std::ostream& out);
     std::string Post(const std::string& url, const HttpMultipartForm& form);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "settings/ini_value.h"
@@ -25,6 +26,58 @@ bool IsSectionHeader(std::string_view trimmed) {
 bool IsSkipped(std::string_view trimmed) {
     return trimmed.empty() || trimmed.front() == ';';
 }
+
+// A line as the reading rules see it; the name is trimmed and as written.
+struct IniLine {
+    enum class Kind : std::uint8_t { Ignored, Section, Key };
+    Kind kind = Kind::Ignored;
+    std::string_view name;
+};
+
+IniLine ClassifyLine(std::string_view raw) {
+    const std::string_view line = TrimControlAndSpace(raw);
+    if (IsSectionHeader(line)) {
+        return {IniLine::Kind::Section, TrimControlAndSpace(line.substr(1, line.size() - 2))};
+    }
+    const std::size_t equals = line.find('=');
+    if (IsSkipped(line) || equals == std::string_view::npos) {
+        return {};
+    }
+    return {IniLine::Kind::Key, TrimControlAndSpace(line.substr(0, equals))};
+}
+
+// Decides line by line what a reading with a selection keeps: the header of the first
+// occurrence of each selected section and, inside it, the first line of each selected key.
+// The index of the kept lines is then the whole document's, cut down to the selection.
+class SelectedLines {
+  public:
+    explicit SelectedLines(const IniKeySelection& selection) : selection_(selection) {}
+
+    bool Keep(std::string_view raw) {
+        const IniLine line = ClassifyLine(raw);
+        if (line.kind == IniLine::Kind::Section) {
+            std::string name = AsciiLower(line.name);
+            inSection_ = selection_.HasSection(name) && seenSections_.insert(name).second;
+            if (inSection_) {
+                section_ = std::move(name);
+                seenKeys_.clear();
+            }
+            return inSection_;
+        }
+        if (line.kind != IniLine::Kind::Key || !inSection_) {
+            return false;
+        }
+        std::string key = AsciiLower(line.name);
+        return selection_.Has(section_, key) && seenKeys_.insert(std::move(key)).second;
+    }
+
+  private:
+    const IniKeySelection& selection_;
+    bool inSection_ = false;
+    std::string section_;
+    std::unordered_set<std::string> seenSections_;
+    std::unordered_set<std::string> seenKeys_;
+};
 
 bool IsEnclosedInQuotes(std::string_view value) {
     return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -64,6 +117,20 @@ std::string ReadFailure(const fs::path& path, const std::string& cause) {
 }
 
 }  // namespace
+
+IniKeySelection& IniKeySelection::Add(std::string_view section, std::string_view key) {
+    keys_[AsciiLower(section)].insert(AsciiLower(key));
+    return *this;
+}
+
+bool IniKeySelection::HasSection(const std::string& section) const {
+    return keys_.contains(section);
+}
+
+bool IniKeySelection::Has(const std::string& section, const std::string& key) const {
+    const auto it = keys_.find(section);
+    return it != keys_.end() && it->second.contains(key);
+}
 
 IniFile IniFile::Load(const fs::path& path, IniReadRules rules) {
     IniFile file;
@@ -110,12 +177,30 @@ IniFile IniFile::FromText(std::string_view utf8Text, IniReadRules rules) {
     return file;
 }
 
-void IniFile::SetText(std::string_view text) {
+IniFile IniFile::FromText(std::string_view utf8Text, IniReadRules rules,
+                          const IniKeySelection& selection) {
+    IniFile file;
+    file.rules_ = rules;
+    file.SetText(utf8Text, &selection);
+    return file;
+}
+
+void IniFile::SetText(std::string_view text, const IniKeySelection* selection) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         text.remove_prefix(kByteOrderMark.size());
     }
     lines_.clear();
     lineEnds_.clear();
+    std::optional<SelectedLines> selected;
+    if (selection != nullptr) {
+        selected.emplace(*selection);
+    }
+    auto add = [&](std::string_view line, LineEnd end) {
+        if (!selected || selected->Keep(line)) {
+            lines_.emplace_back(line);
+            lineEnds_.push_back(end);
+        }
+    };
     bool breakSeen = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -130,8 +215,7 @@ void IniFile::SetText(std::string_view text) {
         } else {
             continue;
         }
-        lines_.emplace_back(text.substr(start, i - start));
-        lineEnds_.push_back(end);
+        add(text.substr(start, i - start), end);
         if (!breakSeen) {
             lineBreak_ = end;
             breakSeen = true;
@@ -140,8 +224,7 @@ void IniFile::SetText(std::string_view text) {
         start = i + 1;
     }
     if (start < text.size()) {
-        lines_.emplace_back(text.substr(start));
-        lineEnds_.push_back(LineEnd::None);
+        add(text.substr(start), LineEnd::None);
     }
     BuildIndex();
 }
@@ -150,26 +233,18 @@ void IniFile::BuildIndex() {
     sections_.clear();
     SectionIndex* current = nullptr;  // null inside a repeated section: it is never searched
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const std::string_view line = TrimControlAndSpace(lines_[i]);
-        if (IsSectionHeader(line)) {
+        const IniLine line = ClassifyLine(lines_[i]);
+        if (line.kind == IniLine::Kind::Section) {
             if (current != nullptr) {
                 current->end = i;
             }
-            const std::string name =
-                AsciiLower(TrimControlAndSpace(line.substr(1, line.size() - 2)));
-            auto [it, inserted] = sections_.try_emplace(name);
+            auto [it, inserted] = sections_.try_emplace(AsciiLower(line.name));
             current = inserted ? &it->second : nullptr;
             if (current != nullptr) {
                 current->header = i;
             }
-            continue;
-        }
-        if (current == nullptr || IsSkipped(line)) {
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (equals != std::string_view::npos) {
-            current->keys.try_emplace(AsciiLower(TrimControlAndSpace(line.substr(0, equals))), i);
+        } else if (line.kind == IniLine::Kind::Key && current != nullptr) {
+            current->keys.try_emplace(AsciiLower(line.name), i);
         }
     }
     if (current != nullptr) {
@@ -184,6 +259,15 @@ const IniFile::SectionIndex* IniFile::FindSection(std::string_view section) cons
 
 std::optional<std::string> IniFile::ReadString(std::string_view section,
                                                std::string_view key) const {
+    const std::optional<std::string_view> value = ReadValue(section, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    return std::string(*value);
+}
+
+std::optional<std::string_view> IniFile::ReadValue(std::string_view section,
+                                                   std::string_view key) const {
     const SectionIndex* index = FindSection(section);
     if (index == nullptr) {
         return std::nullopt;
@@ -200,7 +284,7 @@ std::optional<std::string> IniFile::ReadString(std::string_view section,
     if (rules_.maxValueLength != 0) {
         value = CapUtf16Units(value, rules_.maxValueLength);
     }
-    return std::string(value);
+    return value;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "text/encoding.h"
@@ -18,6 +19,18 @@ namespace corvane {
 struct IniReadRules {
     bool removeEnclosingQuotes = true;
     std::size_t maxValueLength = 2047;  // in UTF-16 code units, as Windows counts; 0: no limit
+};
+
+// The keys a reading keeps, by section; names in any case.
+class IniKeySelection {
+  public:
+    IniKeySelection& Add(std::string_view section, std::string_view key);
+    // Names in lower case.
+    bool HasSection(const std::string& section) const;
+    bool Has(const std::string& section, const std::string& key) const;
+
+  private:
+    std::unordered_map<std::string, std::unordered_set<std::string>> keys_;
 };
 
 // An INI file read and written the way the Windows profile functions do it, for the
@@ -39,8 +52,16 @@ class IniFile {
     // exists but cannot be read is never replaced by Save: its contents are unknown to us.
     static IniFile Load(const std::filesystem::path& path, IniReadRules rules = {});
     static IniFile FromText(std::string_view utf8Text, IniReadRules rules = {});
+    // Keeps the selected keys of the first occurrence of each selected section and nothing
+    // else, so that a text of millions of lines, sections or keys costs no more than the
+    // values asked for. Reading gives what the whole document would give for those keys;
+    // the document has no file, and Text() holds only the kept lines.
+    static IniFile FromText(std::string_view utf8Text, IniReadRules rules,
+                            const IniKeySelection& selection);
 
     std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
+    // The value ReadString gives, without a copy: valid until the document changes or goes.
+    std::optional<std::string_view> ReadValue(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view fallback) const;
     // Integers by ParseIniInteger; a missing or malformed value gives the fallback.
@@ -72,7 +93,7 @@ class IniFile {
         std::unordered_map<std::string, std::size_t> keys;  // lower-case key -> first line
     };
 
-    void SetText(std::string_view utf8Text);
+    void SetText(std::string_view utf8Text, const IniKeySelection* selection = nullptr);
     void BuildIndex();
     const SectionIndex* FindSection(std::string_view section) const;
     void InsertLine(std::size_t at, std::string line);

@@ -10,7 +10,8 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-std::vector<std::string> SplitDelimitedList(std::string_view text, char delimiter) {
+std::vector<std::string> SplitDelimitedList(std::string_view text, char delimiter,
+                                            std::size_t maxItems) {
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
         text = text.substr(0, nul);
     }
@@ -20,7 +21,7 @@ std::vector<std::string> SplitDelimitedList(std::string_view text, char delimite
     while (pos < end && IsBlank(text[pos])) {
         ++pos;
     }
-    while (pos < end) {
+    while (pos < end && items.size() < maxItems) {
         std::string item;
         if (text[pos] == '"') {
             ++pos;
@@ -48,7 +49,7 @@ std::vector<std::string> SplitDelimitedList(std::string_view text, char delimite
             ++pos;
         }
         if (pos < end && text[pos] == delimiter) {
-            if (pos + 1 == end) {
+            if (pos + 1 == end && items.size() < maxItems) {
                 items.emplace_back();
             }
             do {

@@ -137,6 +137,26 @@ std::string UnitsToUtf8(std::size_t count, UnitAt unitAt) {
     return out;
 }
 
+// Valid UTF-8 with every malformed byte replaced by U+FFFD, in one pass: what a round trip
+// through code points gives, without its buffers of four and two bytes a character.
+std::string RepairUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t validFrom = 0;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t at = pos;
+        if (!DecodeUtf8At(bytes, pos)) {
+            out.append(bytes.substr(validFrom, at - validFrom));
+            AppendUtf8(out, kReplacement);
+            pos = at + 1;
+            validFrom = pos;
+        }
+    }
+    out.append(bytes.substr(validFrom));
+    return out;
+}
+
 }  // namespace
 
 std::string Utf16ToUtf8(std::u16string_view text) {
@@ -230,7 +250,7 @@ DecodedText DecodeText(std::string_view bytes) {
         return {Utf16LeBytesToUtf8(bytes.substr(2)), TextEncoding::Utf16LeBom};
     }
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        return {Utf16ToUtf8(Utf8ToUtf16(bytes.substr(3))), TextEncoding::Utf8Bom};
+        return {RepairUtf8(bytes.substr(3)), TextEncoding::Utf8Bom};
     }
     if (LooksLikeUtf16Le(bytes)) {
         return {Utf16LeBytesToUtf8(bytes), TextEncoding::Utf16Le};

@@ -23,13 +23,14 @@ bool IsInfoDocumentFileName(std::string_view name) {
 }
 
 std::vector<ZipPackageEntry> SignedInfoPackageEntries(const std::vector<InfoDocument>& documents,
+                                                      std::string_view gameGuid,
                                                       const PublisherSecretKey& key) {
     std::vector<ZipPackageEntry> entries;
     entries.reserve(documents.size() * 2);
     for (const auto& document : documents) {
         std::string bytes = *EncodeText(document.text, TextEncoding::Utf16LeBom);
-        std::string signature =
-            SignPublisherContent(SignedContent::VersionInfoDocument, bytes, key);
+        std::string signature = SignPublisherContent(
+            SignedMessageHead::VersionInfoDocument(gameGuid, document.name), bytes, key);
         entries.push_back({document.name, std::move(bytes)});
         entries.push_back(
             {document.name + std::string(kSignatureEntrySuffix), std::move(signature)});

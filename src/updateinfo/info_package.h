@@ -23,9 +23,11 @@ struct InfoDocument {
     std::string text;  // UTF-8
 };
 
-// The entries of a signed version-info package: each document stored as UTF-16LE with a
-// byte-order mark, followed by its signature entry over exactly those bytes.
+// The entries of a signed version-info package of the game gameGuid (with its braces): each
+// document stored as UTF-16LE with a byte-order mark, followed by its signature entry over
+// the game, the entry's name and exactly those bytes.
 std::vector<ZipPackageEntry> SignedInfoPackageEntries(const std::vector<InfoDocument>& documents,
+                                                      std::string_view gameGuid,
                                                       const PublisherSecretKey& key);
 
 }  // namespace corvane

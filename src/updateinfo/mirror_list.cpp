@@ -1,9 +1,22 @@
 #include "updateinfo/mirror_list.h"
 
 #include "text/base64.h"
+#include "text/string_utils.h"
 #include "updateinfo/retrieval_build_config.h"
 
 namespace corvane {
+namespace {
+
+bool IsMirrorAddress(std::string_view line) {
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        if (line.size() > scheme.size() && StartsWithIgnoreCase(line, scheme)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 void ClearMirrorList(MirrorList& list) {
     list.clear();
@@ -41,6 +54,19 @@ TStrArr SplitReserveList(std::string_view text) {
         }
     }
     return lines;
+}
+
+TStrArr ReserveListMirrors(std::string_view text) {
+    TStrArr mirrors;
+    for (std::string& line : SplitReserveList(text)) {
+        if (mirrors.size() == kReserveListMaxMirrors) {
+            break;
+        }
+        if (IsMirrorAddress(line)) {
+            mirrors.push_back(std::move(line));
+        }
+    }
+    return mirrors;
 }
 
 }  // namespace corvane

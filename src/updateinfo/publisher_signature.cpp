@@ -2,31 +2,37 @@
 
 #include <sodium.h>
 
+#include <initializer_list>
 #include <stdexcept>
 
 #include "text/base64.h"
+#include "text/string_utils.h"
+#include "updateinfo/package_address.h"
 
 namespace corvane {
 namespace {
 
-std::string_view ContextOf(SignedContent kind) {
-    switch (kind) {
-        case SignedContent::VersionInfoDocument:
-            return "corvane-info-v1";
-        case SignedContent::ParserCode:
-            return "corvane-parser-v1";
+// Each field of the head ends with a zero byte, so no field can pass for the start of the
+// next one: the game, the entry name and the content are told apart.
+std::string HeadOf(std::initializer_list<std::string_view> fields) {
+    std::size_t size = 0;
+    for (const auto field : fields) {
+        size += field.size() + 1;
     }
-    throw std::logic_error("unknown signed content kind");
+    std::string head;
+    head.reserve(size);
+    for (const auto field : fields) {
+        head.append(field);
+        head.push_back('\0');
+    }
+    return head;
 }
 
-// The context text and a zero byte go in front of the content, so the signed message says
-// what it is.
-std::string SignedMessage(SignedContent kind, std::string_view content) {
-    const std::string_view context = ContextOf(kind);
+// The whole signed message, for the checks that may copy it.
+std::string MessageOf(const SignedMessageHead& head, std::string_view content) {
     std::string message;
-    message.reserve(context.size() + 1 + content.size());
-    message.append(context);
-    message.push_back('\0');
+    message.reserve(head.Bytes().size() + content.size());
+    message.append(head.Bytes());
     message.append(content);
     return message;
 }
@@ -35,7 +41,7 @@ const unsigned char* Unsigned(const std::string& text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-// message is the context text, a zero byte and the content.
+// message is the head followed by the content.
 bool VerifySignedMessage(std::string_view message, std::string_view signatureText,
                          const std::vector<PublisherPublicKey>& trustedKeys) {
     if (trustedKeys.empty() || sodium_init() < 0) {
@@ -57,30 +63,41 @@ bool VerifySignedMessage(std::string_view message, std::string_view signatureTex
 
 }  // namespace
 
-std::string SignPublisherContent(SignedContent kind, std::string_view content,
+std::string SignedGuidText(std::string_view gameGuid) {
+    return AsciiUpper(GuidWithoutBraces(gameGuid));
+}
+
+SignedMessageHead SignedMessageHead::VersionInfoDocument(std::string_view gameGuid,
+                                                         std::string_view entryName) {
+    return SignedMessageHead(HeadOf({"corvane-info-v2", SignedGuidText(gameGuid), entryName}));
+}
+
+SignedMessageHead SignedMessageHead::ParserCode(std::string_view gameGuid) {
+    return SignedMessageHead(HeadOf({"corvane-parser-v2", SignedGuidText(gameGuid)}));
+}
+
+std::string SignPublisherContent(const SignedMessageHead& head, std::string_view content,
                                  const PublisherSecretKey& key) {
     if (sodium_init() < 0) {
         throw std::runtime_error("the cryptography library cannot be initialised");
     }
-    const std::string message = SignedMessage(kind, content);
+    const std::string message = MessageOf(head, content);
     unsigned char signature[crypto_sign_BYTES];
     crypto_sign_detached(signature, nullptr, Unsigned(message), message.size(), key.bytes().data());
     return Base64Encode(
         std::string_view(reinterpret_cast<const char*>(signature), sizeof signature));
 }
 
-bool VerifyPublisherSignature(SignedContent kind, std::string_view content,
+bool VerifyPublisherSignature(const SignedMessageHead& head, std::string_view content,
                               std::string_view signatureText,
                               const std::vector<PublisherPublicKey>& trustedKeys) {
-    return VerifySignedMessage(SignedMessage(kind, content), signatureText, trustedKeys);
+    return VerifySignedMessage(MessageOf(head, content), signatureText, trustedKeys);
 }
 
-bool VerifyPublisherSignatureInPlace(SignedContent kind, std::string& content,
+bool VerifyPublisherSignatureInPlace(const SignedMessageHead& head, std::string& content,
                                      std::string_view signatureText,
                                      const std::vector<PublisherPublicKey>& trustedKeys) {
-    const std::string_view context = ContextOf(kind);
-    content.insert(0, context.size() + 1, '\0');
-    content.replace(0, context.size(), context);
+    content.insert(0, head.Bytes());
     // Taken away whatever happens, so the caller's content is never left changed.
     class Restore {
       public:
@@ -92,7 +109,7 @@ bool VerifyPublisherSignatureInPlace(SignedContent kind, std::string& content,
       private:
         std::string& text_;
         std::size_t count_;
-    } restore(content, context.size() + 1);
+    } restore(content, head.Bytes().size());
     return VerifySignedMessage(content, signatureText, trustedKeys);
 }
 

@@ -2,33 +2,52 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "updateinfo/publisher_key.h"
 
 namespace corvane {
 
-// What a signature vouches for. Each kind signs under its own context text, so a signature
-// made for parser code can never pass as one for a version-info document or the reverse.
-enum class SignedContent {
-    VersionInfoDocument,  // a vN.ini entry's bytes as stored in the package (UTF-16LE)
-    ParserCode,           // the unscrambled parser code
+// What a signature vouches for besides the content's bytes. The signed message is a head
+// naming the kind of content, the game and, for a document, the entry it is stored under,
+// followed by the content:
+//   document: "corvane-info-v2" NUL GUID NUL entry name NUL entry bytes as stored (UTF-16LE)
+//   parser:   "corvane-parser-v2" NUL GUID NUL unscrambled code
+// GUID is the game's GUID without its braces, ASCII letters in upper case. So a signature
+// made for parser code never passes for a document, nor one made for another game, nor a
+// document moved to another entry (v12.ini served as v0.ini would reach older installations).
+class SignedMessageHead {
+  public:
+    // gameGuid as the run has it, with its braces.
+    static SignedMessageHead VersionInfoDocument(std::string_view gameGuid,
+                                                 std::string_view entryName);
+    static SignedMessageHead ParserCode(std::string_view gameGuid);
+
+    const std::string& Bytes() const { return bytes_; }
+
+  private:
+    explicit SignedMessageHead(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::string bytes_;
 };
 
-// The detached Ed25519 signature of content, as base64 text (the .sig entries).
-std::string SignPublisherContent(SignedContent kind, std::string_view content,
+// The GUID as the signed messages hold it: without its braces, ASCII letters in upper case.
+std::string SignedGuidText(std::string_view gameGuid);
+
+// The detached Ed25519 signature of head and content, as base64 text (the .sig entries).
+std::string SignPublisherContent(const SignedMessageHead& head, std::string_view content,
                                  const PublisherSecretKey& key);
 
-// True when signatureText is the base64 signature of content by one of trustedKeys. With no
-// trusted key nothing verifies: an unconfigured build trusts no server.
-bool VerifyPublisherSignature(SignedContent kind, std::string_view content,
+// True when signatureText is the base64 signature of head and content by one of trustedKeys.
+// With no trusted key nothing verifies: an unconfigured build trusts no server.
+bool VerifyPublisherSignature(const SignedMessageHead& head, std::string_view content,
                               std::string_view signatureText,
                               const std::vector<PublisherPublicKey>& trustedKeys);
 
-// The same check without a copy of content: the context text is put in front of it for the
-// check and taken away again, so content comes back as it was. Large package entries are
-// checked this way; with a little spare capacity in content, no memory is allocated.
-bool VerifyPublisherSignatureInPlace(SignedContent kind, std::string& content,
+// The same check without a copy of content: the head is put in front of it for the check
+// and taken away again, so content comes back as it was. Large package entries are checked
+// this way; with spare capacity for the head in content, no memory is allocated.
+bool VerifyPublisherSignatureInPlace(const SignedMessageHead& head, std::string& content,
                                      std::string_view signatureText,
                                      const std::vector<PublisherPublicKey>& trustedKeys);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/http_client.h"
 #include "updateinfo/mirror_list.h"
 #include "updateinfo/scrambler.h"
 
@@ -36,6 +37,9 @@ struct RetrievalSettings {
     ScramblerParams Scrambler = BuiltInScramblerParams();
     std::chrono::milliseconds ConnectTimeout{3000};
     std::chrono::milliseconds ReadTimeout{3000};
+    // A package transfer slower than this is a read time-out too (see HttpClient).
+    std::uint64_t LowSpeedBytes = HttpClient::kDefaultLowSpeedBytes;
+    std::chrono::milliseconds LowSpeedWindow = HttpClient::kDefaultLowSpeedWindow;
     // The pause of "/FORCETIMEOUT" after both downloads.
     std::chrono::milliseconds ForcedPause{5000};
     std::uint64_t PackageCap = kPackageMemoryCap;

@@ -38,9 +38,15 @@ std::optional<std::string> ChooseVersionDocument(const std::vector<std::string>&
     if (documents.empty()) {
         return std::nullopt;
     }
-    std::stable_sort(documents.begin(), documents.end(), [](const auto& a, const auto& b) {
-        return a.number.value_or(0) < b.number.value_or(0);
-    });
+    const auto sortNumber = [](const Document& document) { return document.number.value_or(0); };
+    std::sort(documents.begin(), documents.end(),
+              [&](const auto& a, const auto& b) { return sortNumber(a) < sortNumber(b); });
+    const auto twin = std::adjacent_find(
+        documents.begin(), documents.end(),
+        [&](const auto& a, const auto& b) { return sortNumber(a) == sortNumber(b); });
+    if (twin != documents.end()) {
+        return std::nullopt;
+    }
     // From the highest number down: the first that reads and is not above gameVer.
     for (std::size_t i = documents.size(); i-- > 0;) {
         if (documents[i].number && *documents[i].number <= gameVer) {

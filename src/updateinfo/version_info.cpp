@@ -1,6 +1,7 @@
 #include "updateinfo/version_info.h"
 
 #include <string>
+#include <utility>
 
 #include "settings/ini_file.h"
 #include "text/delimited_list.h"
@@ -20,14 +21,19 @@ std::string_view WindowsFileExtension(std::string_view name) {
     return name.substr(dot);
 }
 
-// The numbered form: prefix1, prefix2, ... until the first number whose key is missing.
+std::string NumberedKey(std::string_view prefix, std::size_t n) {
+    return std::string(prefix) + std::to_string(n);
+}
+
+// The numbered form: prefix1, prefix2, ... until the first number whose key is missing, and
+// no further than the link cap.
 // A value needs a name and an address; a third item is the user agent only when it is the
 // last one, so an unquoted agent with blanks (several items) is left out rather than cut.
 TPatchLinks ReadNumberedLinks(const IniFile& ini, std::string_view section,
                               std::string_view prefix) {
     TPatchLinks links;
-    for (long long n = 1;; ++n) {
-        const auto value = ini.ReadString(section, std::string(prefix) + std::to_string(n));
+    for (std::size_t n = 1; n <= kMaxPatchLinks; ++n) {
+        const auto value = ini.ReadString(section, NumberedKey(prefix, n));
         if (!value) {
             break;
         }
@@ -40,17 +46,47 @@ TPatchLinks ReadNumberedLinks(const IniFile& ini, std::string_view section,
     return links;
 }
 
+// The keys read below, and only those, are kept from the text: a document from a mirror may
+// hold millions of lines, and none of the others is ever looked at. One selection serves
+// every mode and language, made once.
+const IniKeySelection& DocumentKeys() {
+    static const IniKeySelection keys = [] {
+        IniKeySelection selection;
+        for (const auto& [section, numberedPrefix] :
+             {std::pair{"Game", "PatchFileLink"}, std::pair{"Setup", "TorrentFileLink"}}) {
+            for (const std::string_view key :
+                 {"Version", "Critical", "AllowIgnore", "AllowLaunchAfterUpdate",
+                  "AllowRecheckAfterUpdate", "ForceUpdate", "TorrentFileName", "PatchName",
+                  "PatchFileCmdLine", "PatchCmdLine", "PatchFileSize", "PatchSize",
+                  "PatchFileLinks", "PatchLinks", "TorrentAvailable", "IntegrateInfo",
+                  "IntegratePrevFiles", "IntegrateReqPrevFiles", "PatchFileSha256"}) {
+                selection.Add(section, key);
+            }
+            for (std::size_t n = 1; n <= kMaxPatchLinks; ++n) {
+                selection.Add(section, NumberedKey(numberedPrefix, n));
+            }
+        }
+        for (const std::string_view section : {"Ru", "En"}) {
+            for (const std::string_view key : {"GameCapt", "GameDesc", "SetupCapt", "SetupDesc"}) {
+                selection.Add(section, key);
+            }
+        }
+        return selection;
+    }();
+    return keys;
+}
+
 }  // namespace
 
 UpdateInfo ParseVersionInfo(std::string_view text, RunMode mode, TUpdaterLanguage language) {
-    // The reader drops a leading byte-order mark itself. Values are taken exactly as
-    // written: quotes stay (the link lists use them), and there is no length cap.
-    const IniFile ini = IniFile::FromText(text, IniReadRules{false, 0});
-
     const bool setup = mode == RunMode::SETUP;
     const std::string_view section = setup ? "Setup" : "Game";
     const std::string_view nameKey = setup ? "TorrentFileName" : "PatchName";
     const std::string_view numberedPrefix = setup ? "TorrentFileLink" : "PatchFileLink";
+
+    // The reader drops a leading byte-order mark itself. Values are taken exactly as
+    // written: quotes stay (the link lists use them), and there is no length cap.
+    const IniFile ini = IniFile::FromText(text, IniReadRules{false, 0}, DocumentKeys());
 
     UpdateInfo info;
     info.Version = ini.ReadInteger(section, "Version", -1);
@@ -63,7 +99,8 @@ UpdateInfo ParseVersionInfo(std::string_view text, RunMode mode, TUpdaterLanguag
     info.PatchName = ini.ReadString(section, nameKey, "");
     info.PatchCmdLine = ini.ReadString(section, "PatchFileCmdLine", "");
     info.PatchSize = ini.ReadInteger(section, "PatchFileSize", 0);
-    std::string linkText = ini.ReadString(section, "PatchFileLinks", "");
+    // A view: the list may be most of the document, and only its first links are taken.
+    std::string_view linkText = ini.ReadValue(section, "PatchFileLinks").value_or("");
     if (info.PatchName.empty()) {
         info.PatchName = ini.ReadString(section, "PatchName", "");
     }
@@ -74,7 +111,7 @@ UpdateInfo ParseVersionInfo(std::string_view text, RunMode mode, TUpdaterLanguag
         info.PatchSize = ini.ReadInteger(section, "PatchSize", 0);
     }
     if (linkText.empty()) {
-        linkText = ini.ReadString(section, "PatchLinks", "");
+        linkText = ini.ReadValue(section, "PatchLinks").value_or("");
     }
 
     info.TorrentAvailable = ini.ReadBool(section, "TorrentAvailable", false);

@@ -13,6 +13,7 @@ constexpr std::uint32_t kZip64Locator = 0x07064b50;
 constexpr std::uint32_t kZip64EndOfCentralDirectory = 0x06064b50;
 constexpr std::uint32_t kCentralHeader = 0x02014b50;
 constexpr std::uint32_t kLocalHeader = 0x04034b50;
+constexpr std::uint32_t kDataDescriptor = 0x08074b50;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kLocalHeaderSize = 30;
@@ -92,30 +93,79 @@ Directory FindDirectory(const Bytes& bytes) {
     Fail("no end of central directory record");
 }
 
-// The local header's offset may live in the ZIP64 extra field of the central record.
-std::uint64_t LocalHeaderOffset(const Bytes& bytes, std::uint64_t central) {
-    const std::uint64_t offset = bytes.U32(central + 42);
-    if (offset != 0xFFFFFFFF) {
-        return offset;
-    }
+// The 64-bit fields of a central record's ZIP64 extra field, in their order there; each one
+// is present only when its 32-bit field in the record is saturated.
+enum class Zip64Field { Size, CompressedSize, LocalHeaderOffset };
+
+std::uint64_t Zip64Value(const Bytes& bytes, std::uint64_t central, Zip64Field wanted) {
+    const struct {
+        Zip64Field field;
+        std::uint64_t recordOffset;
+    } fields[] = {{Zip64Field::Size, 24},
+                  {Zip64Field::CompressedSize, 20},
+                  {Zip64Field::LocalHeaderOffset, 42}};
     const std::uint64_t extra = central + kCentralHeaderSize + bytes.U16(central + 28);
     const std::uint64_t extraEnd = extra + bytes.U16(central + 30);
     for (std::uint64_t field = extra; field + 4 <= extraEnd;) {
         const std::uint16_t id = bytes.U16(field);
         const std::uint16_t size = bytes.U16(field + 2);
         if (id == kZip64ExtraId) {
-            // Only the fields whose 32-bit value is saturated are present, in this order.
             std::uint64_t at = field + 4;
-            at += bytes.U32(central + 24) == 0xFFFFFFFF ? 8 : 0;
-            at += bytes.U32(central + 20) == 0xFFFFFFFF ? 8 : 0;
-            if (at + 8 > field + 4 + size) {
-                break;
+            for (const auto& candidate : fields) {
+                if (candidate.field == wanted) {
+                    if (at + 8 > field + 4 + size) {
+                        break;
+                    }
+                    return bytes.U64(at);
+                }
+                at += bytes.U32(central + candidate.recordOffset) == 0xFFFFFFFF ? 8 : 0;
             }
-            return bytes.U64(at);
+            break;
         }
         field += 4 + size;
     }
     Fail("the ZIP64 extra field of an entry is missing");
+}
+
+// A 32-bit field of the central record, or its 64-bit value when it is saturated.
+std::uint64_t CentralValue(const Bytes& bytes, std::uint64_t central, std::uint64_t recordOffset,
+                           Zip64Field field) {
+    const std::uint64_t value = bytes.U32(central + recordOffset);
+    return value == 0xFFFFFFFF ? Zip64Value(bytes, central, field) : value;
+}
+
+// Writers that stream (zip writing to a pipe, Python's zipfile on an unseekable file, the
+// ZIP writers of Java and Go) set the data-descriptor flag, leave CRC-32 and sizes in the
+// local header at zero and write them behind the data. Those are then the local values, and
+// they must agree with the central record as the header's would. The descriptor may or may
+// not begin with its signature, and its sizes are 4 or 8 bytes wide: a reading of it that
+// gives the central values is taken.
+void CheckDataDescriptor(const Bytes& bytes, std::string_view name, std::uint64_t dataStart,
+                         std::uint64_t central) {
+    const std::uint64_t crc = bytes.U32(central + 16);
+    const std::uint64_t compressed = CentralValue(bytes, central, 20, Zip64Field::CompressedSize);
+    const std::uint64_t size = CentralValue(bytes, central, 24, Zip64Field::Size);
+    if (!bytes.Has(dataStart, compressed)) {
+        Fail(FormatText("the data of \"%s\" runs past the end of the archive", {name}));
+    }
+    const std::uint64_t descriptor = dataStart + compressed;
+    for (const bool signature : {true, false}) {
+        for (const int width : {4, 8}) {
+            std::uint64_t at = descriptor;
+            if (signature) {
+                if (!bytes.Has(at, 4) || bytes.U32(at) != kDataDescriptor) {
+                    continue;
+                }
+                at += 4;
+            }
+            if (bytes.Has(at, 4 + 2 * static_cast<std::uint64_t>(width)) && bytes.U32(at) == crc &&
+                bytes.Read(at + 4, width) == compressed &&
+                bytes.Read(at + 4 + width, width) == size) {
+                return;
+            }
+        }
+    }
+    Fail(FormatText("the data descriptor of \"%s\" does not match the central directory", {name}));
 }
 
 void CompareField(std::string_view name, std::string_view field, std::uint64_t local,
@@ -147,7 +197,7 @@ void CheckZipHeaders(std::string_view archive) {
                             {name, versionNeeded / 10, versionNeeded % 10}));
         }
 
-        const std::uint64_t local = LocalHeaderOffset(bytes, central);
+        const std::uint64_t local = CentralValue(bytes, central, 42, Zip64Field::LocalHeaderOffset);
         if (bytes.U32(local) != kLocalHeader) {
             Fail(FormatText("the local header of \"%s\" is missing", {name}));
         }
@@ -156,8 +206,10 @@ void CheckZipHeaders(std::string_view archive) {
         CompareField(name, "flags", bytes.U16(local + 6), flags);
         CompareField(name, "time", bytes.U16(local + 10), bytes.U16(central + 12));
         CompareField(name, "date", bytes.U16(local + 12), bytes.U16(central + 14));
-        // With a data descriptor the local header may leave CRC and sizes at zero.
-        const bool deferred = (flags & kDataDescriptorFlag) != 0;
+        // With a data descriptor the local header may leave CRC and sizes at zero; the
+        // descriptor then has to give them.
+        const bool mayDefer = (flags & kDataDescriptorFlag) != 0;
+        bool deferred = false;
         const struct {
             const char* field;
             std::uint64_t localOffset;
@@ -165,9 +217,12 @@ void CheckZipHeaders(std::string_view archive) {
         } sums[] = {{"CRC-32", 14, 16}, {"compressed size", 18, 20}, {"size", 22, 24}};
         for (const auto& sum : sums) {
             const std::uint32_t localValue = bytes.U32(local + sum.localOffset);
-            if (!(deferred && localValue == 0)) {
-                CompareField(name, sum.field, localValue, bytes.U32(central + sum.centralOffset));
+            const std::uint32_t centralValue = bytes.U32(central + sum.centralOffset);
+            if (mayDefer && localValue == 0 && centralValue != 0) {
+                deferred = true;
+                continue;
             }
+            CompareField(name, sum.field, localValue, centralValue);
         }
         const std::uint16_t localNameLength = bytes.U16(local + 26);
         if (bytes.Slice(local + kLocalHeaderSize, localNameLength) != name) {
@@ -175,6 +230,11 @@ void CheckZipHeaders(std::string_view archive) {
                 FormatText("the local header of \"%s\" does not match the central directory "
                            "(name)",
                            {name}));
+        }
+        if (deferred) {
+            CheckDataDescriptor(bytes, name,
+                                local + kLocalHeaderSize + localNameLength + bytes.U16(local + 28),
+                                central);
         }
         central +=
             kCentralHeaderSize + nameLength + bytes.U16(central + 30) + bytes.U16(central + 32);

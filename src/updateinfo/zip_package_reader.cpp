@@ -30,12 +30,32 @@ std::string ErrorText(zip_error_t* error) {
     return zip_error_strerror(error);
 }
 
+constexpr std::string_view kEntryTooLarge = "the entry is too large";
+
+// Every central directory record begins with this signature, so the archive has no more
+// entries than it has copies of it. Counting them costs a scan of the bytes; opening an
+// archive of a million entries costs the ZIP library hundreds of megabytes first.
+bool HasMoreCentralRecordsThan(std::string_view bytes, std::size_t most) {
+    constexpr std::string_view kCentralRecordSignature = "PK\x01\x02";
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find(kCentralRecordSignature); at != std::string_view::npos;
+         at = bytes.find(kCentralRecordSignature, at + kCentralRecordSignature.size())) {
+        if (++count > most) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 ZipPackageReader::ZipPackageReader(std::string_view bytes, std::string packageName)
     : bytes_(bytes), packageName_(std::move(packageName)), archive_(std::make_unique<Archive>()) {
     if (bytes_.empty()) {
         return;
+    }
+    if (HasMoreCentralRecordsThan(bytes_, kMaxEntries)) {
+        Fail({}, FormatText("it holds more than %d entries", {kMaxEntries}));
     }
     zip_error_t error;
     zip_error_init(&error);
@@ -96,7 +116,8 @@ std::string ZipPackageReader::EntryName(std::size_t index) const {
 }
 
 template <typename Sink>
-void ZipPackageReader::ReadEntryInto(std::size_t index, std::uint64_t maxBytes, Sink&& sink) const {
+std::uint64_t ZipPackageReader::ReadEntryInto(std::size_t index, std::uint64_t maxBytes,
+                                              std::string_view tooLarge, Sink&& sink) const {
     const std::string name = EntryName(index);
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -108,7 +129,7 @@ void ZipPackageReader::ReadEntryInto(std::size_t index, std::uint64_t maxBytes, 
         Fail(name, FormatText("unsupported compression method %d", {stat.comp_method}));
     }
     if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > maxBytes) {
-        Fail(name, "the entry is too large");
+        Fail(name, tooLarge);
     }
     ZipFile file(zip_fopen_index(archive_->handle, index, 0));
     if (!file) {
@@ -127,13 +148,14 @@ void ZipPackageReader::ReadEntryInto(std::size_t index, std::uint64_t maxBytes, 
         }
         total += static_cast<std::uint64_t>(read);
         if (total > maxBytes) {
-            Fail(name, "the entry is too large");
+            Fail(name, tooLarge);
         }
         sink(std::string_view(chunk.data(), static_cast<std::size_t>(read)));
     }
+    return total;
 }
 
-void ZipPackageReader::TestAllEntries(std::uint64_t maxEntryBytes,
+void ZipPackageReader::TestAllEntries(std::uint64_t maxInflatedBytes,
                                       const std::vector<std::size_t>& keep) {
     if (archive_->handle == nullptr) {
         return;
@@ -145,16 +167,22 @@ void ZipPackageReader::TestAllEntries(std::uint64_t maxEntryBytes,
     }
     const zip_int64_t count = zip_get_num_entries(archive_->handle, 0);
     tested_.assign(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)), std::nullopt);
+    const std::string tooLarge =
+        FormatText("the package inflates to more than %d bytes", {maxInflatedBytes});
+    std::uint64_t inflated = 0;
     for (std::size_t i = 0; i < tested_.size(); ++i) {
+        const std::uint64_t left = maxInflatedBytes - inflated;
         if (std::find(keep.begin(), keep.end(), i) == keep.end()) {
-            ReadEntryInto(i, maxEntryBytes, [](std::string_view) {});
+            inflated += ReadEntryInto(i, left, tooLarge, [](std::string_view) {});
             continue;
         }
-        tested_[i] = ReadWhole(i, maxEntryBytes);
+        tested_[i] = ReadWhole(i, left, tooLarge);
+        inflated += tested_[i]->size();
     }
 }
 
-std::string ZipPackageReader::ReadWhole(std::size_t index, std::uint64_t maxBytes) const {
+std::string ZipPackageReader::ReadWhole(std::size_t index, std::uint64_t maxBytes,
+                                        std::string_view tooLarge) const {
     std::string content;
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -165,7 +193,7 @@ std::string ZipPackageReader::ReadWhole(std::size_t index, std::uint64_t maxByte
         // front (a signature's context text) without moving the entry to a new buffer.
         content.reserve(static_cast<std::size_t>(stat.size) + kEntryHeadroom);
     }
-    ReadEntryInto(index, maxBytes, [&](std::string_view part) { content.append(part); });
+    ReadEntryInto(index, maxBytes, tooLarge, [&](std::string_view part) { content.append(part); });
     return content;
 }
 
@@ -175,14 +203,14 @@ std::string ZipPackageReader::ReadEntry(std::size_t index, std::uint64_t maxByte
     }
     if (index < tested_.size() && tested_[index]) {
         if (tested_[index]->size() > maxBytes) {
-            Fail(EntryName(index), "the entry is too large");
+            Fail(EntryName(index), kEntryTooLarge);
         }
         // Handed over, not copied: a later read of the entry inflates it again.
         std::string content = std::move(*tested_[index]);
         tested_[index].reset();
         return content;
     }
-    return ReadWhole(index, maxBytes);
+    return ReadWhole(index, maxBytes, kEntryTooLarge);
 }
 
 }  // namespace corvane

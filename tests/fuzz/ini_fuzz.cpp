@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "settings/ini_file.h"
 
@@ -16,8 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = split == std::string_view::npos ? input : input.substr(split + 1);
 
     const corvane::IniFile document = corvane::IniFile::FromText(text, {false, 0});
-    (void)document.ReadString("Game", "Version");
     (void)document.ReadInteger("game", "PatchSize", 0);
+    // A reading of chosen keys gives what the whole document gives for them.
+    corvane::IniKeySelection chosen;
+    chosen.Add("Game", "Version").Add("game", "PATCHSIZE").Add("En", "GameDesc");
+    const corvane::IniFile selected = corvane::IniFile::FromText(text, {false, 0}, chosen);
+    for (const auto& [section, key] : {std::pair{"Game", "Version"}, std::pair{"GAME", "PatchSize"},
+                                       std::pair{"en", "gamedesc"}}) {
+        if (selected.ReadString(section, key) != document.ReadString(section, key)) {
+            __builtin_trap();
+        }
+    }
 
     corvane::IniFile ini = corvane::IniFile::FromText(text);
     const std::optional<std::string> other = ini.ReadString("Other", "Key");

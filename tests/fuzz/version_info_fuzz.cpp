@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "updateinfo/patch_links.h"
 #include "updateinfo/version_info.h"
 
 namespace {
@@ -10,7 +11,8 @@ namespace {
 // What every reading must give whatever the text: links only with the flag, texts within
 // the short-string length, and the flags derived from the texts they describe.
 void CheckInvariants(const corvane::UpdateInfo& info) {
-    if (!info.PatchLinks.empty() && !info.HasPatchLinks) {
+    if ((!info.PatchLinks.empty() && !info.HasPatchLinks) ||
+        info.PatchLinks.size() > corvane::kMaxPatchLinks) {
         std::abort();
     }
     for (const auto& link : info.PatchLinks) {

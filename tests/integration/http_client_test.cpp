@@ -497,5 +497,58 @@ TEST(HttpClientFaultTest, SlowButSteadyDataIsNoReadTimeout) {
     EXPECT_EQ(client.Get(server.BaseUrl() + "/slow"), std::string(30, 'x'));
 }
 
+// Never silent for the read time-out, yet far too slow: the low-speed limit ends it, as the
+// read time-out would. The headers count as much as the body.
+TEST(HttpClientFaultTest, TrickleBelowTheLowSpeedLimitIsAReadTimeout) {
+    const struct {
+        const char* name;
+        std::string head;
+        std::string drop;
+    } trickles[] = {
+        {"body", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", std::string(10, 'x')},
+        {"headers", "HTTP/1.1 200 OK\r\n", "X-Pad: 1\r\n"},
+    };
+    for (const auto& trickle : trickles) {
+        SCOPED_TRACE(trickle.name);
+        RawSocketServer server([&](RawConnection& c) {
+            c.ReadRequestHead();
+            if (!c.Send(trickle.head)) {
+                return;
+            }
+            for (int i = 0; i < 200; ++i) {
+                std::this_thread::sleep_for(50ms);
+                if (!c.Send(trickle.drop)) {
+                    return;
+                }
+            }
+        });
+        HttpClient client;
+        client.SetReadTimeout(500ms);
+        client.SetLowSpeedLimit(1024, 1000ms);
+        const HttpError error = ExpectFailure([&] { client.Get(server.BaseUrl() + "/trickle"); });
+        EXPECT_EQ(error.Kind(), HttpErrorKind::ReadTimeout) << error.what();
+        EXPECT_NE(std::string(error.what()).find("1024"), std::string::npos) << error.what();
+    }
+}
+
+TEST(HttpClientFaultTest, SlowDataAboveTheLowSpeedLimitArrivesWhole) {
+    // About 4 KiB a second for two seconds, against 1 KiB a second.
+    RawSocketServer server([](RawConnection& c) {
+        c.ReadRequestHead();
+        c.Send("HTTP/1.1 200 OK\r\nContent-Length: 8000\r\n\r\n");
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(100ms);
+            if (!c.Send(std::string(400, 'y'))) {
+                return;
+            }
+        }
+        c.WaitUntilPeerCloses();
+    });
+    HttpClient client;
+    client.SetReadTimeout(5000ms);
+    client.SetLowSpeedLimit(1024, 1000ms);
+    EXPECT_EQ(client.Get(server.BaseUrl() + "/steady"), std::string(8000, 'y'));
+}
+
 }  // namespace
 }  // namespace corvane

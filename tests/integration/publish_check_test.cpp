@@ -40,14 +40,20 @@ class PublishCheckTest : public ::testing::Test {
                    "[Game]\r\nVersion=4\r\nPatchName=..\\patch4.exe\r\n"
                    "PatchFileLinks=One;http://one.invalid/\r\n[En]\r\nGameDesc=Four\r\n");
         WriteBytes(dir / "Parser.pas", kCode);
-        EXPECT_EQ(Run({"pack-info", "--key", Path("keys/publisher.key"), "--out", Path("info.zip"),
-                       Path("v0.ini")})
-                      .exitCode,
-                  0);
-        const ToolRun packed = Run({"pack-parser", "--key", Path("keys/publisher.key"), "--in",
-                                    Path("Parser.pas"), "--out", Path("Parser.zip")});
-        EXPECT_EQ(packed.exitCode, 0) << packed.err;
+        Pack(kGuid, "");
         Publish("/good/", ReadBytes(dir / "info.zip"), ReadBytes(dir / "Parser.zip"));
+    }
+
+    // Packs v0.ini and Parser.pas for the game guid into info<suffix>.zip and
+    // Parser<suffix>.zip.
+    void Pack(const std::string& guid, const std::string& suffix) const {
+        const ToolRun info = Run({"pack-info", "--guid", guid, "--key", Path("keys/publisher.key"),
+                                  "--out", Path("info" + suffix + ".zip"), Path("v0.ini")});
+        EXPECT_EQ(info.exitCode, 0) << info.err;
+        const ToolRun parser =
+            Run({"pack-parser", "--guid", guid, "--key", Path("keys/publisher.key"), "--in",
+                 Path("Parser.pas"), "--out", Path("Parser" + suffix + ".zip")});
+        EXPECT_EQ(parser.exitCode, 0) << parser.err;
     }
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
@@ -63,10 +69,10 @@ class PublishCheckTest : public ::testing::Test {
         return testing::RunCapturing(argv, dir.Path());
     }
 
-    json Check(std::vector<std::string> args) const {
-        std::vector<std::string> full = {"check", "--guid",        kGuid,           "--lang",
-                                         "en",    "--updates-dir", Path("updates"), "--start-index",
-                                         "0"};
+    json Check(std::vector<std::string> args, const std::string& guid = kGuid) const {
+        std::vector<std::string> full = {
+            "check",         "--guid",        guid, "--lang", "en", "--updates-dir",
+            Path("updates"), "--start-index", "0"};
         full.insert(full.end(), args.begin(), args.end());
         // The built-in reserve list lies under ".invalid": a test never looks up a name.
         if (std::find(args.begin(), args.end(), "--reserve-url") == args.end()) {
@@ -126,6 +132,37 @@ TEST_F(PublishCheckTest, AnUntrustedKeyIsRefused) {
     EXPECT_EQ(Check({"--mirror", mirror.Url("/good/")})["UpdateState"], "Error");
 }
 
+// The packages of another game by the same publisher, each on its own beside a package of
+// this game: neither passes as this game's.
+TEST_F(PublishCheckTest, PackagesOfAnotherGameAreRefused) {
+    Pack("{11111111-2222-3333-4444-555555555556}", "-other");
+    Publish("/other-info/", ReadBytes(dir / "info-other.zip"), ReadBytes(dir / "Parser.zip"));
+    Publish("/other-parser/", ReadBytes(dir / "info.zip"), ReadBytes(dir / "Parser-other.zip"));
+    const struct {
+        const char* folder;
+        const char* resultText;
+    } cases[] = {
+        {"/other-info/", "The file containing the version information is damaged."},
+        {"/other-parser/", "The file containing the parser code is damaged."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const json result =
+            Check({"--mirror", mirror.Url(c.folder), "--key", Path("keys/publisher.pub")});
+        EXPECT_EQ(result["UpdateState"], "Error");
+        EXPECT_EQ(result["ResultText"], c.resultText);
+        EXPECT_TRUE(result["ParserCodeSha256"].is_null());
+    }
+    // The GUID's letter case does not matter.
+    Pack("{0a1b2c3d-0000-4000-8000-00000000abcd}", "-lower");
+    mirror.Serve("/lower/0A1B2C3D-0000-4000-8000-00000000ABCD.zip",
+                 MirrorReply(200, ReadBytes(dir / "info-lower.zip")));
+    mirror.Serve("/lower/Parser.zip", MirrorReply(200, ReadBytes(dir / "Parser-lower.zip")));
+    EXPECT_EQ(Check({"--mirror", mirror.Url("/lower/"), "--key", Path("keys/publisher.pub")},
+                    "{0A1B2C3D-0000-4000-8000-00000000ABCD}")["UpdateState"],
+              "Available");
+}
+
 TEST_F(PublishCheckTest, AttemptsAndTheReserveListAreReportedInOrder) {
     mirror.Serve("/reserve.txt", MirrorReply(200, mirror.Url("/good/") + "\r\n", "text/plain"));
     const json result =
@@ -181,9 +218,14 @@ TEST_F(PublishCheckTest, BadArgumentsGiveOneLineAndExitTwo) {
     ExpectUsageError({"check", "--guid", kGuid, "--mode", "fast"});
     ExpectUsageError({"check", "--guid", kGuid, "--key", Path("nope.pub")});
     ExpectUsageError({"check", "--guid", kGuid, "--proxy", "127.0.0.1"});
-    ExpectUsageError({"pack-parser", "--key", Path("keys/publisher.key"), "--out", Path("p.zip")});
-    ExpectUsageError({"pack-parser", "--key", Path("keys/publisher.pub"), "--in",
+    ExpectUsageError({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.key"), "--out",
+                      Path("p.zip")});
+    ExpectUsageError({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.pub"), "--in",
                       Path("Parser.pas"), "--out", Path("p.zip")});
+    ExpectUsageError({"pack-parser", "--key", Path("keys/publisher.key"), "--in",
+                      Path("Parser.pas"), "--out", Path("p.zip")});
+    ExpectUsageError({"pack-parser", "--guid", "{not a guid}", "--key", Path("keys/publisher.key"),
+                      "--in", Path("Parser.pas"), "--out", Path("p.zip")});
     EXPECT_FALSE(fs::exists(dir / "p.zip"));
 }
 

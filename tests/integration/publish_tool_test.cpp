@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@ using ToolRun = testing::CapturedRun;
 
 const fs::path kTool = CORVANE_PUBLISH_TOOL;
 const fs::path kSamples = CORVANE_SAMPLES_DIR;
+constexpr const char* kGuid = "{0a1b2c3d-0000-4000-8000-00000000abcd}";
 
 class PublishTool : public ::testing::Test {
   protected:
@@ -55,6 +57,14 @@ class PublishTool : public ::testing::Test {
         EXPECT_EQ(run.out, "");
         ASSERT_FALSE(run.err.empty());
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+
+    // The tool run with its address space limited to `bytes`.
+    ToolRun RunWithAddressSpace(std::uint64_t bytes, const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = {"prlimit", "--as=" + std::to_string(bytes), "--",
+                                         kTool.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testing::RunCapturing(argv, scratch_);
     }
 
     testing::TempDir work_;
@@ -203,6 +213,36 @@ TEST_F(PublishTool, RefusesBadArgumentsAndUnreadableFiles) {
     ExpectRefused({"no-such-command"});
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A document too large for the memory at hand is a clear error of the tool, never an abort.
+TEST_F(PublishTool, RunningOutOfMemoryIsAClearError) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+    }
+    if (!testing::ProgramAvailable("prlimit")) {
+        GTEST_SKIP() << "prlimit is not installed";
+    }
+    const fs::path document = work_ / "huge.ini";
+    WriteBytes(document, "[Game]\r\nVersion=1\r\n" + std::string(std::size_t{48} << 20, '\n'));
+    // The program and its libraries fit in 96 MiB; the document read and decoded does not.
+    const ToolRun run =
+        RunWithAddressSpace(std::uint64_t{96} << 20, {"show-info", document.string()});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.err, "corvane-publish: out of memory\n");
+    EXPECT_EQ(run.out, "");
+}
+
 TEST_F(PublishTool, KeygenWritesAKeyPairOnceWithAPrivateSecret) {
     const fs::path dir = work_ / "keys";
     const ToolRun run = Run({"keygen", "--out", dir.string()});
@@ -253,9 +293,10 @@ TEST_F(PublishTool, PackInfoBuildsASignedPackage) {
     fs::create_directory(package.parent_path());
 
     const ToolRun run =
-        Run({"pack-info", "--key", (work_ / "publisher.key").string(), "--out", package.string(),
-             (kSamples / "v0.ini").string(), (kSamples / "v12.ini").string()});
+        Run({"pack-info", "--guid", kGuid, "--key", (work_ / "publisher.key").string(), "--out",
+             package.string(), (kSamples / "v0.ini").string(), (kSamples / "v12.ini").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(json::parse(run.out)["SignedGuid"], "0A1B2C3D-0000-4000-8000-00000000ABCD");
     const auto written =
         std::distance(fs::directory_iterator(package.parent_path()), fs::directory_iterator());
     EXPECT_EQ(written, 1);  // the package and no temporary file beside it
@@ -271,11 +312,14 @@ TEST_F(PublishTool, PackInfoBuildsASignedPackage) {
     const PublisherPublicKey stranger = GeneratePublisherKeyPair().publicKey;
     for (std::size_t i = 0; i < entries.size(); i += 2) {
         const std::string& document = entries[i].second;
+        const auto head = SignedMessageHead::VersionInfoDocument(kGuid, entries[i].first);
         EXPECT_EQ(document.substr(0, 2), "\xFF\xFE");
-        EXPECT_TRUE(VerifyPublisherSignature(SignedContent::VersionInfoDocument, document,
-                                             entries[i + 1].second, {publicKey}));
-        EXPECT_FALSE(VerifyPublisherSignature(SignedContent::VersionInfoDocument, document,
-                                              entries[i + 1].second, {stranger}));
+        EXPECT_TRUE(VerifyPublisherSignature(head, document, entries[i + 1].second, {publicKey}));
+        EXPECT_FALSE(VerifyPublisherSignature(head, document, entries[i + 1].second, {stranger}));
+        // Signed for its own entry: the other document's name does not pass.
+        EXPECT_FALSE(VerifyPublisherSignature(
+            SignedMessageHead::VersionInfoDocument(kGuid, entries[(i + 2) % 4].first), document,
+            entries[i + 1].second, {publicKey}));
     }
     // The stored documents read as their sources do.
     EXPECT_EQ(ParseVersionInfo(Utf16LeBytesToUtf8(entries[0].second), RunMode::UPDATER,
@@ -299,15 +343,24 @@ TEST_F(PublishTool, PackInfoWritesNoPackageWhenAnInputIsBad) {
     WriteBytes(work_ / "update.ini", "[Game]\nVersion=1\n");
     WriteBytes(work_ / "V3.ini", "[Game]\nVersion=1\n");
     const std::vector<std::vector<std::string>> refusals = {
-        {"pack-info", "--key", key, "--out", package, good, (work_ / "update.ini").string()},
-        {"pack-info", "--key", key, "--out", package, (work_ / "V3.ini").string()},
-        {"pack-info", "--key", key, "--out", package, good, (work_ / "v7.ini").string()},
-        {"pack-info", "--key", key, "--out", package, good, good},
-        {"pack-info", "--key", (work_ / "keys" / "publisher.pub").string(), "--out", package, good},
-        {"pack-info", "--key", (work_ / "keys" / "none.key").string(), "--out", package, good},
-        {"pack-info", "--key", key, "--out", package},
-        {"pack-info", "--out", package, good},
-        {"pack-info", "--key", key, good},
+        {"pack-info", "--guid", kGuid, "--key", key, "--out", package, good,
+         (work_ / "update.ini").string()},
+        {"pack-info", "--guid", kGuid, "--key", key, "--out", package, (work_ / "V3.ini").string()},
+        {"pack-info", "--guid", kGuid, "--key", key, "--out", package, good,
+         (work_ / "v7.ini").string()},
+        {"pack-info", "--guid", kGuid, "--key", key, "--out", package, good, good},
+        {"pack-info", "--guid", kGuid, "--key", (work_ / "keys" / "publisher.pub").string(),
+         "--out", package, good},
+        {"pack-info", "--guid", kGuid, "--key", (work_ / "keys" / "none.key").string(), "--out",
+         package, good},
+        {"pack-info", "--guid", kGuid, "--key", key, "--out", package},
+        {"pack-info", "--guid", kGuid, "--out", package, good},
+        {"pack-info", "--guid", kGuid, "--key", key, good},
+        {"pack-info", "--key", key, "--out", package, good},
+        {"pack-info", "--guid", "0A1B2C3D-0000-4000-8000-00000000ABCD", "--key", key, "--out",
+         package, good},
+        {"pack-info", "--guid", "{0A1B2C3D}", "--key", key, "--out", package, good},
+        {"pack-info", "--guid", "", "--key", key, "--out", package, good},
     };
     for (const auto& args : refusals) {
         ExpectRefused(args);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flows/get_info_thread.h"
+#include "flows/get_update_info.h"
 #include "flows/run_context.h"
 #include "support/fake_dialog_port.h"
 #include "support/loopback_mirror.h"
@@ -27,7 +28,8 @@ using testing::FaultyPeer;
 using testing::MirrorReply;
 using testing::VersionDocument;
 
-constexpr const char* kGuid = "{11111111-2222-3333-4444-555555555555}";
+constexpr const char* kGuid = testing::kTestGameGuid;
+constexpr const char* kOtherGame = "{11111111-2222-3333-4444-555555555556}";
 const std::string kPackage = "11111111-2222-3333-4444-555555555555.zip";
 const std::string kCode = "program Parser;\nbegin\n  DirectUrl := 'http://x/';\nend.\n";
 const std::string kInvalidFile = "The file containing the version information is damaged.";
@@ -210,6 +212,18 @@ TEST_F(RetrievalTest, AConnectTimeOutCountsLikeAReadTimeOut) {
     EXPECT_EQ(record.Attempts.size(), 4u);
 }
 
+// A mirror that sends a byte at a time is never silent, but far below the low-speed limit.
+TEST_F(RetrievalTest, ATrickleCountsLikeAReadTimeOut) {
+    context.Retrieval.LowSpeedWindow = 500ms;
+    FaultyPeer& trickle = Peer(FaultyPeer::Kind::Trickle);
+    const GetInfoResult result = Run({trickle.BaseUrl(), Folder("/good/")});
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+    ASSERT_EQ(record.Attempts.size(), 4u);
+    EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "Read timed out"))
+        << record.Attempts[0].Outcome;
+    EXPECT_EQ(trickle.Requests(), 3);
+}
+
 TEST_F(RetrievalTest, TheStartIndexIsTriedFirstAndLeftOutOfTheWalk) {
     context.Retrieval.FixedStartIndex = 2;
     const GetInfoResult result =
@@ -252,6 +266,17 @@ TEST_F(RetrievalTest, TheReserveListReplacesTheMirrorsOnceTheyAreUsedUp) {
     EXPECT_EQ(context.Mirrors, (MirrorList{Folder("/r1/"), Folder("/r2/"), Folder("/good/")}));
 }
 
+TEST_F(RetrievalTest, OnlyTheAddressesOfTheReserveListBecomeMirrors) {
+    const std::string good = "HTTP" + Folder("/good/").substr(4);  // the scheme in any case
+    mirror.Serve("/reserve.txt",
+                 {200, "\r\n\r\n  \nnot an address\n" + good + "\n\n", "text/plain"});
+    const GetInfoResult result = Run({Folder("/a/")});
+    EXPECT_EQ(result.ResultText, Delivered(goodDocument));
+    EXPECT_EQ(context.Mirrors, (MirrorList{good}));
+    ASSERT_EQ(record.Attempts.size(), 2u);
+    EXPECT_EQ(record.Attempts[1].Url, good + kPackage);
+}
+
 TEST_F(RetrievalTest, AFailedReserveListLeavesTheLastMirrorFailure) {
     struct Case {
         const char* name;
@@ -261,6 +286,11 @@ TEST_F(RetrievalTest, AFailedReserveListLeavesTheLastMirrorFailure) {
         {"404", {404, "gone", "text/plain"}},
         {"empty", {200, "", "text/plain"}},
         {"HTML", {200, "<HTML><body>" + Folder("/good/") + "</body></html>", "text/html"}},
+        {"larger than its cap",
+         {200, Folder("/good/") + std::string(kReserveListMaxBytes, '\n'), "text/plain"}},
+        {"no http or https address",
+         {200, "\n\r\n   \nftp://127.0.0.1/\nfile:///etc/\n" + Folder("/good/").substr(7),
+          "text/plain"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +365,7 @@ TEST_F(RetrievalTest, TheDocumentIsChosenByTheInstalledVersion) {
 TEST_F(RetrievalTest, AnUpperCaseDocumentNameSortsAsZeroAndIsNeverChosenByVersion) {
     const std::string upper = VersionDocument(20, "upper");
     const auto entries = SignedInfoPackageEntries(
-        {{"V9.INI", upper}, {"v5.ini", VersionDocument(19, "five")}}, publisher.SecretKey());
+        {{"V9.INI", upper}, {"v5.ini", VersionDocument(19, "five")}}, kGuid, publisher.SecretKey());
     Publish("/upper/", publisher.Zip(entries), goodParser);
     context.Config.GameVer = 9;
     EXPECT_TRUE(Contains(Run({Folder("/upper/")}).ResultText, "GameDesc=five"));
@@ -360,12 +390,33 @@ TEST_F(RetrievalTest, TheDocumentEndsAtItsFirstZeroCharacter) {
 
 TEST_F(RetrievalTest, SignaturesAreCheckedForDocumentAndParserCode) {
     const testing::TestPublisher stranger;
-    std::string changed = goodInfo;
     // Sign, then change one stored byte of the document (the ZIP stays consistent).
-    auto entries =
-        SignedInfoPackageEntries({{"v0.ini", VersionDocument(12, "good")}}, publisher.SecretKey());
+    auto entries = SignedInfoPackageEntries({{"v0.ini", VersionDocument(12, "good")}}, kGuid,
+                                            publisher.SecretKey());
     entries[0].bytes[10] = static_cast<char>(entries[0].bytes[10] ^ 0x01);
     Publish("/changed/", publisher.Zip(entries), goodParser);
+    // A document signed for installations at 12 or newer, moved with its signature to v0.ini
+    // where installations below 12 would take it.
+    auto moved = SignedInfoPackageEntries({{"v12.ini", VersionDocument(13, "for twelve")}}, kGuid,
+                                          publisher.SecretKey());
+    moved[0].name = "v0.ini";
+    moved[1].name = "v0.ini.sig";
+    Publish("/moved/", publisher.Zip(moved), goodParser);
+    // The same publisher's packages of another game.
+    Publish("/other-game-doc/",
+            publisher.Zip(SignedInfoPackageEntries({{"v0.ini", goodDocument}}, kOtherGame,
+                                                   publisher.SecretKey())),
+            goodParser);
+    Publish("/other-game-parser/", goodInfo,
+            publisher.Zip(
+                {{"Parser.bin", ScrambleBytes(kCode, context.Retrieval.Scrambler)},
+                 {"Parser.sig", SignPublisherContent(SignedMessageHead::ParserCode(kOtherGame),
+                                                     kCode, publisher.SecretKey())}}));
+    // Two signed documents of the same number: which one counted would hang on their order.
+    Publish("/same-number/",
+            publisher.InfoPackage({{"v5.ini", VersionDocument(12, "five")},
+                                   {"v05.ini", VersionDocument(99, "also five")}}),
+            goodParser);
     Publish("/stranger-doc/", stranger.InfoPackage({{"v0.ini", goodDocument}}), goodParser);
     Publish("/stranger-parser/", goodInfo,
             stranger.ParserPackage(kCode, context.Retrieval.Scrambler));
@@ -385,6 +436,10 @@ TEST_F(RetrievalTest, SignaturesAreCheckedForDocumentAndParserCode) {
         {"/stranger-parser/", kInvalidParserCode},
         {"/no-parser-bin/", kInvalidParserCode},
         {"/unsigned-parser/", kInvalidParserCode},
+        {"/moved/", kInvalidFile},
+        {"/other-game-doc/", kInvalidFile},
+        {"/other-game-parser/", kInvalidParserCode},
+        {"/same-number/", kInvalidFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -400,12 +455,66 @@ TEST_F(RetrievalTest, SignaturesAreCheckedForDocumentAndParserCode) {
     EXPECT_EQ(Run({Folder("/good/")}).ResultText, kInvalidFile);
 }
 
+// A mirror that fails on purpose, with a lone CR in what it says, before a text that reads
+// as a document offering its own file: the whole check ends in an error that offers nothing,
+// whether or not the build trusts a publisher.
+TEST_F(RetrievalTest, AForgedFailureTextOffersNothing) {
+    const std::string forged =
+        "[Game]\rVersion=999\rPatchName=evil.exe\rPatchFileLinks=Evil;http://evil.invalid/e.exe"
+        "\r[En]\rGameDesc=<link=http://evil.invalid/>Get it</link>\rGameCapt=Evil\r";
+    testing::RawSocketServer reasonPhrase([&](testing::RawConnection& connection) {
+        if (connection.ReadRequestHead().empty()) {
+            return;
+        }
+        connection.Send("HTTP/1.1 503 Busy\r" + forged +
+                        "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        connection.Close();
+    });
+    // A damaged entry whose name is the forged text: its name comes back in the ZIP error.
+    std::string damaged = publisher.Zip({{"x\r" + forged, std::string(2000, 'd')}});
+    const std::size_t data = 30 + 2 + forged.size();
+    damaged[data + 3] = static_cast<char>(damaged[data + 3] ^ 0x20);
+    Publish("/damaged/", damaged, goodParser);
+
+    struct Case {
+        const char* name;
+        std::string source;
+    };
+    const Case cases[] = {
+        {"reason phrase", reasonPhrase.BaseUrl() + "/"},
+        {"entry name", Folder("/damaged/")},
+    };
+    for (const Case& c : cases) {
+        for (const bool trusted : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (trusted ? ", trusted key" : ", no key"));
+            context.TrustedPublisherKeys.clear();
+            if (trusted) {
+                context.TrustedPublisherKeys = {publisher.PublicKey()};
+            }
+            context.Retrieval.BuiltInMirrors = {c.source};
+            context.UpdateState = TUpdateState::Checking;
+            record = {};
+            GetUpdateInfo(context, port);
+            ASSERT_FALSE(record.Attempts.empty());
+            EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "Version=999"))
+                << record.Attempts[0].Outcome;
+            EXPECT_EQ(context.UpdateState, TUpdateState::Error);
+            EXPECT_EQ(context.Info, UpdateInfo{});
+            EXPECT_TRUE(context.PatchFilePath.empty());
+            EXPECT_TRUE(port.mirrorNames.empty());
+            EXPECT_TRUE(Contains(context.ErrorPageText, "Version=999"));
+            EXPECT_FALSE(Contains(context.ErrorPageText, "<link")) << context.ErrorPageText;
+            EXPECT_TRUE(Contains(context.ErrorPageText, "&lt;link=http://evil.invalid/&gt;"));
+        }
+    }
+}
+
 TEST_F(RetrievalTest, TheParserEntryIsFoundWithoutRegardToCase) {
     const std::string code = "short";
     Publish("/upper-parser/", goodInfo,
             publisher.Zip({{"PARSER.BIN", ScrambleBytes(code, context.Retrieval.Scrambler)},
-                           {"parser.SIG", SignPublisherContent(SignedContent::ParserCode, code,
-                                                               publisher.SecretKey())}}));
+                           {"parser.SIG", SignPublisherContent(SignedMessageHead::ParserCode(kGuid),
+                                                               code, publisher.SecretKey())}}));
     const GetInfoResult result = Run({Folder("/upper-parser/")});
     EXPECT_EQ(result.ResultText, Delivered(goodDocument));
     EXPECT_EQ(context.ParserCodeBuffer, code);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include "updateinfo/publisher_signature.h"
 
@@ -68,11 +69,20 @@ FaultyPeer::FaultyPeer(Kind kind) {
             case Kind::Reset:
                 connection.Reset();
                 break;
+            case Kind::Trickle:
+                // A byte every 50 ms, until the client gives up: never silent for long.
+                if (connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) {
+                    while (connection.Send("x")) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    }
+                }
+                break;
         }
     });
 }
 
-TestPublisher::TestPublisher() : keys_(GeneratePublisherKeyPair()) {}
+TestPublisher::TestPublisher(std::string gameGuid)
+    : keys_(GeneratePublisherKeyPair()), gameGuid_(std::move(gameGuid)) {}
 
 std::string TestPublisher::Zip(const std::vector<ZipPackageEntry>& entries) const {
     static std::atomic<int> counter{0};
@@ -86,14 +96,14 @@ std::string TestPublisher::Zip(const std::vector<ZipPackageEntry>& entries) cons
 }
 
 std::string TestPublisher::InfoPackage(const std::vector<InfoDocument>& documents) const {
-    return Zip(SignedInfoPackageEntries(documents, keys_.secretKey));
+    return Zip(SignedInfoPackageEntries(documents, gameGuid_, keys_.secretKey));
 }
 
 std::string TestPublisher::ParserPackage(const std::string& code,
                                          const ScramblerParams& params) const {
-    return Zip(
-        {{"Parser.bin", ScrambleBytes(code, params)},
-         {"Parser.sig", SignPublisherContent(SignedContent::ParserCode, code, keys_.secretKey)}});
+    return Zip({{"Parser.bin", ScrambleBytes(code, params)},
+                {"Parser.sig", SignPublisherContent(SignedMessageHead::ParserCode(gameGuid_), code,
+                                                    keys_.secretKey)}});
 }
 
 std::string VersionDocument(int version, const std::string& description) {

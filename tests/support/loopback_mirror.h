@@ -60,7 +60,7 @@ class LoopbackMirror {
 // Peers that misbehave below HTTP, each with a base address ending in "/".
 class FaultyPeer {
   public:
-    enum class Kind { Silent, CloseWithoutReply, Reset };
+    enum class Kind { Silent, CloseWithoutReply, Reset, Trickle };
     explicit FaultyPeer(Kind kind);
 
     std::string BaseUrl() const { return server_->BaseUrl() + "/"; }
@@ -73,13 +73,18 @@ class FaultyPeer {
     std::unique_ptr<RawSocketServer> server_;
 };
 
-// Builds the packages a publisher puts on the mirrors, signed with a key pair of its own.
+// The game the test packages are made for, unless a test names another.
+inline constexpr const char* kTestGameGuid = "{11111111-2222-3333-4444-555555555555}";
+
+// Builds the packages a publisher puts on the mirrors for one game, signed with a key pair
+// of its own.
 class TestPublisher {
   public:
-    TestPublisher();
+    explicit TestPublisher(std::string gameGuid = kTestGameGuid);
 
     const PublisherPublicKey& PublicKey() const { return keys_.publicKey; }
     const PublisherSecretKey& SecretKey() const { return keys_.secretKey; }
+    const std::string& GameGuid() const { return gameGuid_; }
 
     // A version-info package of signed documents (UTF-8 texts, stored as UTF-16LE).
     std::string InfoPackage(const std::vector<InfoDocument>& documents) const;
@@ -90,6 +95,7 @@ class TestPublisher {
 
   private:
     PublisherKeyPair keys_;
+    std::string gameGuid_;
     TempDir scratch_;
 };
 

@@ -76,10 +76,7 @@ int RunCheck(const std::vector<std::string>& args) {
 
     RunContext context;
     RunConfig& config = context.Config;
-    config.GameGUID = commandLine.Required("guid");
-    if (!IsGuidShaped(config.GameGUID)) {
-        throw UsageError("--guid must look like {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
-    }
+    config.GameGUID = GuidFromOption(commandLine.Required("guid"));
     config.GameVer = IntegerOption(commandLine, "game-ver", 0, INT32_MIN);
     config.Mode = ModeFromOption(commandLine.Value("mode").value_or("updater"));
     config.Lang = LanguageFromOption(commandLine.Value("lang").value_or("ru"));

@@ -1,5 +1,7 @@
+#include <cstdio>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,7 @@ void PrintUsage(std::ostream& out) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    corvane::TuneMemoryAllocator();
+int Run(int argc, char** argv) {
     if (argc < 2) {
         PrintUsage(std::cerr);
         return 2;
@@ -39,6 +38,8 @@ int main(int argc, char** argv) {
         } catch (const corvane::publish::UsageError& error) {
             std::cerr << "corvane-publish " << name << ": " << error.what() << '\n';
             return 2;
+        } catch (const std::bad_alloc&) {
+            throw;  // reported below, where it needs no memory
         } catch (const std::exception& error) {
             std::cerr << "corvane-publish " << name << ": " << error.what() << '\n';
             return 2;
@@ -46,4 +47,18 @@ int main(int argc, char** argv) {
     }
     std::cerr << "corvane-publish: unknown command \"" << name << "\"\n";
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    corvane::TuneMemoryAllocator();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // A document or package too large for this machine's memory. The message is written
+        // without any allocation of its own.
+        std::fputs("corvane-publish: out of memory\n", stderr);
+        return 2;
+    }
 }

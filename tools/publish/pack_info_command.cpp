@@ -12,13 +12,15 @@
 #include "text/encoding.h"
 #include "text/path_text.h"
 #include "tool_files.h"
+#include "tool_options.h"
 #include "updateinfo/info_package.h"
 #include "updateinfo/publisher_key.h"
 
 namespace corvane::publish {
 
 int RunPackInfo(const std::vector<std::string>& args) {
-    const CommandLine commandLine(args, {"key", "out"});
+    const CommandLine commandLine(args, {"guid", "key", "out"});
+    const std::string guid = GuidFromOption(commandLine.Required("guid"));
     const std::filesystem::path keyPath = PathFromUtf8(commandLine.Required("key"));
     const std::filesystem::path outPath = PathFromUtf8(commandLine.Required("out"));
     if (commandLine.Positional().empty()) {
@@ -47,8 +49,8 @@ int RunPackInfo(const std::vector<std::string>& args) {
         const std::string bytes = ReadWholeFile(path, kMaxDocumentBytes);
         documents.push_back({PathToUtf8(path.filename()), DecodeText(bytes).text});
     }
-    const auto entries = SignedInfoPackageEntries(documents, key);
-    std::cout << WriteSignedPackage(outPath, entries, key).dump(2) << '\n';
+    const auto entries = SignedInfoPackageEntries(documents, guid, key);
+    std::cout << WriteSignedPackage(outPath, entries, guid, key).dump(2) << '\n';
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "package_output.h"
 #include "text/path_text.h"
 #include "tool_files.h"
+#include "tool_options.h"
 #include "updateinfo/publisher_key.h"
 #include "updateinfo/publisher_signature.h"
 #include "updateinfo/scrambler.h"
@@ -17,10 +18,11 @@
 namespace corvane::publish {
 
 int RunPackParser(const std::vector<std::string>& args) {
-    const CommandLine commandLine(args, {"key", "in", "out"});
+    const CommandLine commandLine(args, {"guid", "key", "in", "out"});
     if (!commandLine.Positional().empty()) {
         throw UsageError("takes no FILE arguments");
     }
+    const std::string guid = GuidFromOption(commandLine.Required("guid"));
     const std::filesystem::path keyPath = PathFromUtf8(commandLine.Required("key"));
     const std::filesystem::path inPath = PathFromUtf8(commandLine.Required("in"));
     const std::filesystem::path outPath = PathFromUtf8(commandLine.Required("out"));
@@ -28,12 +30,12 @@ int RunPackParser(const std::vector<std::string>& args) {
     const std::string code = ReadWholeFile(inPath, kMaxDocumentBytes);
     const PublisherSecretKey key = ReadSecretKeyFile(keyPath);
     // The program checks the signature over the code as it unscrambles it, so the plain
-    // bytes are what is signed.
+    // bytes are what is signed, for this game alone.
     const std::vector<ZipPackageEntry> entries = {
         {"Parser.bin", ScrambleBytes(code, BuiltInScramblerParams())},
-        {"Parser.sig", SignPublisherContent(SignedContent::ParserCode, code, key)},
+        {"Parser.sig", SignPublisherContent(SignedMessageHead::ParserCode(guid), code, key)},
     };
-    nlohmann::ordered_json result = WriteSignedPackage(outPath, entries, key);
+    nlohmann::ordered_json result = WriteSignedPackage(outPath, entries, guid, key);
     result["ParserCodeBytes"] = code.size();
     std::cout << result.dump(2) << '\n';
     return 0;

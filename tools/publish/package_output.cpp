@@ -4,11 +4,13 @@
 #include <string>
 
 #include "text/path_text.h"
+#include "updateinfo/publisher_signature.h"
 
 namespace corvane::publish {
 
 nlohmann::ordered_json WriteSignedPackage(const std::filesystem::path& outPath,
                                           const std::vector<ZipPackageEntry>& entries,
+                                          std::string_view gameGuid,
                                           const PublisherSecretKey& key) {
     std::string errorText;
     if (!WriteZipPackage(outPath, entries, errorText)) {
@@ -16,6 +18,7 @@ nlohmann::ordered_json WriteSignedPackage(const std::filesystem::path& outPath,
     }
     nlohmann::ordered_json report;
     report["Package"] = PathToUtf8(outPath);
+    report["SignedGuid"] = SignedGuidText(gameGuid);
     report["PublicKey"] = key.PublicKey().ToBase64();
     auto names = nlohmann::ordered_json::array();
     for (const auto& entry : entries) {

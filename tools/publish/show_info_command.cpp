@@ -22,9 +22,11 @@ int RunShowInfo(const std::vector<std::string>& args) {
     const RunMode mode = ModeFromOption(commandLine.Value("mode").value_or("updater"));
     const TUpdaterLanguage language = LanguageFromOption(commandLine.Value("lang").value_or("ru"));
 
-    const std::string bytes =
-        ReadWholeFile(PathFromUtf8(commandLine.Positional().front()), kMaxDocumentBytes);
-    const UpdateInfo info = ParseVersionInfo(DecodeText(bytes).text, mode, language);
+    // The file's bytes go before the text is read, so that a large document is held once.
+    const std::string text =
+        DecodeText(ReadWholeFile(PathFromUtf8(commandLine.Positional().front()), kMaxDocumentBytes))
+            .text;
+    const UpdateInfo info = ParseVersionInfo(text, mode, language);
     // Decoding leaves valid UTF-8, but a replacement character is better than no output.
     std::cout << UpdateInfoToJson(info).dump(2, ' ', false,
                                              nlohmann::ordered_json::error_handler_t::replace)

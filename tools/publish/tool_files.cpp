@@ -1,5 +1,6 @@
 #include "tool_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -21,6 +22,12 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::uintmax_t maxB
             (std::filesystem::exists(status) ? ": access denied" : ": no such file"));
     }
     std::string bytes;
+    // One buffer of the file's size instead of a chain of doublings; the cap still holds
+    // should the file grow while it is read.
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error) {
+        bytes.reserve(static_cast<std::size_t>(std::min(size, maxBytes + 1)));
+    }
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.append(buffer, static_cast<std::size_t>(in.gcount()));

@@ -1,6 +1,7 @@
 #include "tool_options.h"
 
 #include "command_line.h"
+#include "startup/command_line.h"
 #include "text/string_utils.h"
 
 namespace corvane::publish {
@@ -26,6 +27,14 @@ TUpdaterLanguage LanguageFromOption(const std::string& value) {
         return TUpdaterLanguage::ulEng;
     }
     throw UsageError("--lang must be ru or en, not \"" + value + "\"");
+}
+
+std::string GuidFromOption(const std::string& value) {
+    if (!IsGuidShaped(value)) {
+        throw UsageError("--guid must look like {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, not \"" +
+                         value + "\"");
+    }
+    return value;
 }
 
 }  // namespace corvane::publish

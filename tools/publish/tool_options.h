@@ -11,4 +11,8 @@ namespace corvane::publish {
 RunMode ModeFromOption(const std::string& value);
 TUpdaterLanguage LanguageFromOption(const std::string& value);
 
+// "--guid {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}": a GUID of the form the updater runs a check
+// for (38 characters in braces); anything else is a usage error.
+std::string GuidFromOption(const std::string& value);
+
 }  // namespace corvane::publish

@@ -9,6 +9,7 @@
 #include "flows/run_context.h"
 #include "settings/ignored_versions.h"
 #include "support/fake_dialog_port.h"
+#include "updateinfo/version_info.h"
 
 namespace corvane {
 namespace {
@@ -28,14 +29,19 @@ class GetUpdateInfoTest : public ::testing::Test {
         context.Retrieval.BuiltInMirrors = {"http://a.invalid/", "http://b.invalid/"};
     }
 
-    void Check(const std::string& text) {
+    // A retrieval that hands over text as a verified document.
+    void Check(const std::string& text) { Retrieve(GetInfoResult{text, true, true}); }
+    // A retrieval that failed with text.
+    void CheckFailure(const std::string& text) { Retrieve(GetInfoResult{text, false, false}); }
+
+    void Retrieve(const GetInfoResult& result) {
         GetUpdateInfo(context, port, [&](RunContext& run, DialogPort&) {
             ++retrievals;
             mirrorsSeen = run.Mirrors;
             if (exitDuringWait) {
                 run.ExitRequested = true;
             }
-            return GetInfoResult{text, true};
+            return result;
         });
     }
 
@@ -93,14 +99,48 @@ TEST_F(GetUpdateInfoTest, NoUpdateShowsItsText) {
 }
 
 TEST_F(GetUpdateInfoTest, AFailureShowsTheTextOnTheErrorPageWithLineBreaksAsMarkUp) {
-    Check("Could not connect\r\nsecond line\r\nthird");
-    EXPECT_EQ(context.UpdateState, TUpdateState::Error);
+    // A failed retrieval, and a verified document without a version, show alike.
+    for (const bool verified : {false, true}) {
+        SCOPED_TRACE(verified);
+        Retrieve(GetInfoResult{"Could not connect\r\nsecond line\r\nthird", false, verified});
+        EXPECT_EQ(context.UpdateState, TUpdateState::Error);
+        EXPECT_EQ(context.ErrorPageText,
+                  "Unable to get information about update.<br><br>Error: Could not "
+                  "connect<br>second line<br>third<br><br>Please try again later.");
+        EXPECT_EQ(port.labels[DialogLabel::Error], context.ErrorPageText);
+        EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], "");
+        EXPECT_EQ(port.buttonCaptions[DialogButton::Download], "Retry");
+        EXPECT_EQ(port.buttonCaptions[DialogButton::CancelOk], "Close");
+    }
+}
+
+// What a mirror says when it fails (a reason phrase, an entry name) is its own choice: a lone
+// CR in it would start the lines of a document that offers the mirror's file.
+TEST_F(GetUpdateInfoTest, AFailedRetrievalIsNeverReadAsADocument) {
+    const std::string forged =
+        "HTTP/1.1 503 Busy\r[Game]\rVersion=999\rPatchName=evil.exe\r"
+        "PatchFileLinks=Evil;http://evil.invalid/evil.exe\r[En]\rGameCapt=Evil\r";
+    // Result stays true when only a later step failed: the retrieval's word on the text is
+    // what counts.
+    for (const bool result : {false, true}) {
+        SCOPED_TRACE(result);
+        Retrieve(GetInfoResult{forged, result, false});
+        EXPECT_EQ(context.UpdateState, TUpdateState::Error);
+        EXPECT_EQ(context.Info, UpdateInfo{});
+        EXPECT_EQ(context.Info, ParseVersionInfo("", RunMode::UPDATER, TUpdaterLanguage::ulEng));
+        EXPECT_TRUE(context.PatchFilePath.empty());
+        EXPECT_TRUE(port.mirrorNames.empty());
+        EXPECT_EQ(port.titles.back(), "Game X Updater");
+    }
+}
+
+TEST_F(GetUpdateInfoTest, TheErrorTextCanAddNoMarkUpToTheErrorPage) {
+    CheckFailure("Busy <link=http://evil.invalid/>get the fix</link> & <B>now</b>\r\nbye");
     EXPECT_EQ(context.ErrorPageText,
-              "Unable to get information about update.<br><br>Error: Could not "
-              "connect<br>second line<br>third<br><br>Please try again later.");
-    EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], "");
-    EXPECT_EQ(port.buttonCaptions[DialogButton::Download], "Retry");
-    EXPECT_EQ(port.buttonCaptions[DialogButton::CancelOk], "Close");
+              "Unable to get information about update.<br><br>Error: Busy "
+              "&lt;link=http://evil.invalid/&gt;get the fix&lt;/link&gt; &amp; "
+              "&lt;B&gt;now&lt;/b&gt;<br>bye<br><br>Please try again later.");
+    EXPECT_EQ(port.labels[DialogLabel::Error], context.ErrorPageText);
 }
 
 TEST_F(GetUpdateInfoTest, AnExpiredReleaseFetchesNothing) {

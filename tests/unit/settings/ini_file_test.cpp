@@ -67,6 +67,50 @@ TEST(IniFile, ReadsValuesByTheProfileRules) {
     }
 }
 
+// A reading for chosen keys keeps their lines alone, and reads them as the whole document
+// does: first occurrence of a section, first occurrence of a key, names in any case.
+TEST(IniFile, ASelectionKeepsOnlyItsKeysAndReadsThemAsTheWholeDocumentDoes) {
+    const std::string text =
+        "Early=before any section\r\n"
+        "[Settings]\r\n"
+        "  UseProxy = 1  \r\n"
+        "; Dup=comment\r\n"
+        "Dup=first\r\n"
+        "Dup=second\r\n"
+        "Other=x\r\n"
+        "[Noise]\r\n"
+        "UseProxy=noise\r\n"
+        "[SETTINGS]\r\n"
+        "Later=second occurrence\r\n"
+        "[Second]\r\n"
+        "Key=v\r\n"
+        "[second]\r\n"
+        "Key=w\r\n";
+    IniKeySelection selection;
+    selection.Add("settings", "USEPROXY")
+        .Add("Settings", "Dup")
+        .Add("Settings", "Later")
+        .Add("Settings", "Early")
+        .Add("SECOND", "key")
+        .Add("Missing", "x");
+    const IniFile whole = IniFile::FromText(text, {false, 0});
+    const IniFile selected = IniFile::FromText(text, {false, 0}, selection);
+    const std::pair<const char*, const char*> selectedKeys[] = {
+        {"Settings", "UseProxy"}, {"Settings", "Dup"}, {"Settings", "Later"},
+        {"Settings", "Early"},    {"Second", "Key"},   {"Missing", "x"}};
+    for (const auto& [section, key] : selectedKeys) {
+        EXPECT_EQ(selected.ReadString(section, key), whole.ReadString(section, key))
+            << section << "/" << key;
+    }
+    EXPECT_EQ(selected.ReadString("Settings", "UseProxy"), "1");
+    EXPECT_EQ(selected.ReadString("Second", "Key"), "v");
+    EXPECT_EQ(whole.ReadString("Settings", "Other"), "x");
+    EXPECT_EQ(selected.ReadString("Settings", "Other"), std::nullopt);
+    EXPECT_EQ(selected.ReadString("Noise", "UseProxy"), std::nullopt);
+    EXPECT_EQ(selected.Text(),
+              "[Settings]\r\n  UseProxy = 1  \r\nDup=first\r\n[Second]\r\nKey=v\r\n");
+}
+
 TEST(IniFile, LinesEndAtCrLfLfOrCr) {
     const IniFile ini = IniFile::FromText("[a]\rk1=1\r\nk2=2\nk3=3\n\rk4=4");
     EXPECT_EQ(ini.ReadString("a", "k1", ""), "1");

@@ -37,5 +37,12 @@ TEST(DelimitedList, SplitsByTheOneRule) {
     }
 }
 
+TEST(DelimitedList, StopsAfterTheMostItemsAsked) {
+    EXPECT_EQ(SplitDelimitedList("a|b|c|d", '|', 2), (Items{"a", "b"}));
+    EXPECT_EQ(SplitDelimitedList("a|", '|', 1), (Items{"a"}));  // no empty item past the cap
+    EXPECT_EQ(SplitDelimitedList("a|", '|', 2), (Items{"a", ""}));
+    EXPECT_EQ(SplitDelimitedList("a|b", '|', 0), (Items{}));
+}
+
 }  // namespace
 }  // namespace corvane

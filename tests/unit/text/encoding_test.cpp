@@ -37,6 +37,12 @@ TEST(Encoding, MalformedInputBecomesReplacementCharacter) {
     EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");                          // lone surrogate
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("\xC0\x80")), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong
     EXPECT_EQ(Utf16LeBytesToUtf8(std::string("a\0b", 3)), "a");  // odd byte ignored
+    // UTF-8 with a byte-order mark: each malformed byte alone, the valid text around it kept.
+    const std::string repaired = "a\xEF\xBF\xBD\xEF\xBF\xBD\xD0\x9F\xEF\xBF\xBD\xEF\xBF\xBDz";
+    EXPECT_EQ(DecodeText("\xEF\xBB\xBF"
+                         "a\xC0\x80\xD0\x9F\xED\xA0z")
+                  .text,
+              repaired);
 }
 
 TEST(Encoding, Cp1251RefusesCharactersItLacks) {

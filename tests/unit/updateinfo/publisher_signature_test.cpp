@@ -1,6 +1,7 @@
 #include "updateinfo/publisher_signature.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,65 +10,117 @@
 #include "text/base64.h"
 #include "updateinfo/info_package.h"
 #include "updateinfo/publisher_key.h"
+#include "updateinfo/zip_package_reader.h"
 
 namespace corvane {
 namespace {
 
 const std::string kDocument("\xFF\xFE[\0G\0a\0m\0e\0]\0", 14);
+constexpr const char* kGuid = "{0a1b2c3d-0000-4000-8000-00000000abcd}";
+constexpr const char* kOtherGuid = "{0A1B2C3D-0000-4000-8000-00000000ABCE}";
+
+// The signed messages are a published format: a publisher's own tools must be able to make
+// them from the description alone, so they are checked here against libsodium directly.
+TEST(PublisherSignature, SignsTheMessagesByteForByte) {
+    const PublisherKeyPair publisher = GeneratePublisherKeyPair();
+    const auto verifies = [&](const std::string& message, const std::string& signatureText) {
+        const auto signature = Base64Decode(signatureText);
+        return signature && signature->size() == crypto_sign_BYTES &&
+               crypto_sign_verify_detached(
+                   reinterpret_cast<const unsigned char*>(signature->data()),
+                   reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                   publisher.publicKey.bytes().data()) == 0;
+    };
+    using namespace std::string_literals;
+    const std::string document = SignPublisherContent(
+        SignedMessageHead::VersionInfoDocument(kGuid, "v12.ini"), kDocument, publisher.secretKey);
+    EXPECT_TRUE(verifies(
+        "corvane-info-v2\0"s + "0A1B2C3D-0000-4000-8000-00000000ABCD\0"s + "v12.ini\0"s + kDocument,
+        document));
+    const std::string code = "begin end.";
+    const std::string parser =
+        SignPublisherContent(SignedMessageHead::ParserCode(kGuid), code, publisher.secretKey);
+    EXPECT_TRUE(verifies("corvane-parser-v2\0"s + "0A1B2C3D-0000-4000-8000-00000000ABCD\0"s + code,
+                         parser));
+    EXPECT_EQ(SignedGuidText(kGuid), "0A1B2C3D-0000-4000-8000-00000000ABCD");
+}
 
 TEST(PublisherSignature, VerifiesOnlyTheSignedBytesByATrustedKey) {
     const PublisherKeyPair publisher = GeneratePublisherKeyPair();
     const PublisherKeyPair stranger = GeneratePublisherKeyPair();
-    const std::string signature =
-        SignPublisherContent(SignedContent::VersionInfoDocument, kDocument, publisher.secretKey);
+    const SignedMessageHead head = SignedMessageHead::VersionInfoDocument(kGuid, "v0.ini");
+    const std::string signature = SignPublisherContent(head, kDocument, publisher.secretKey);
     ASSERT_TRUE(Base64Decode(signature).has_value());
 
     // Both forms of the check must agree, and the in-place one must give content back as it
     // was, also when it has no spare capacity.
-    const auto verify = [&](SignedContent kind, const std::string& content, const std::string& sig,
-                            std::vector<PublisherPublicKey> keys) {
-        const bool copied = VerifyPublisherSignature(kind, content, sig, keys);
+    const auto verify = [&](const SignedMessageHead& as, const std::string& content,
+                            const std::string& sig, const std::vector<PublisherPublicKey>& keys) {
+        const bool copied = VerifyPublisherSignature(as, content, sig, keys);
         std::string inPlace = content;
         inPlace.shrink_to_fit();
-        EXPECT_EQ(VerifyPublisherSignatureInPlace(kind, inPlace, sig, keys), copied);
+        EXPECT_EQ(VerifyPublisherSignatureInPlace(as, inPlace, sig, keys), copied);
         EXPECT_EQ(inPlace, content);
         return copied;
     };
+    EXPECT_TRUE(verify(head, kDocument, signature, {publisher.publicKey}));
     EXPECT_TRUE(
-        verify(SignedContent::VersionInfoDocument, kDocument, signature, {publisher.publicKey}));
-    EXPECT_TRUE(verify(SignedContent::VersionInfoDocument, kDocument, signature + "\n",
-                       {stranger.publicKey, publisher.publicKey}));
+        verify(head, kDocument, signature + "\n", {stranger.publicKey, publisher.publicKey}));
+    // The GUID is compared in upper case, as a GUID has no case.
+    EXPECT_TRUE(verify(
+        SignedMessageHead::VersionInfoDocument("{0A1B2C3D-0000-4000-8000-00000000ABCD}", "v0.ini"),
+        kDocument, signature, {publisher.publicKey}));
 
     std::string changed = kDocument;
     changed[5] ^= 0x01;
-    EXPECT_FALSE(
-        verify(SignedContent::VersionInfoDocument, changed, signature, {publisher.publicKey}));
-    EXPECT_FALSE(verify(SignedContent::VersionInfoDocument, kDocument + '\0', signature,
-                        {publisher.publicKey}));
-    EXPECT_FALSE(
-        verify(SignedContent::VersionInfoDocument, kDocument, signature, {stranger.publicKey}));
-    EXPECT_FALSE(verify(SignedContent::VersionInfoDocument, kDocument, signature, {}));
-    // A document's signature is no parser signature, though the bytes are the same.
-    EXPECT_FALSE(verify(SignedContent::ParserCode, kDocument, signature, {publisher.publicKey}));
+    EXPECT_FALSE(verify(head, changed, signature, {publisher.publicKey}));
+    EXPECT_FALSE(verify(head, kDocument + '\0', signature, {publisher.publicKey}));
+    EXPECT_FALSE(verify(head, kDocument, signature, {stranger.publicKey}));
+    EXPECT_FALSE(verify(head, kDocument, signature, {}));
+    // Another entry, another game, or parser code: the same bytes do not pass.
+    const SignedMessageHead elsewhere[] = {
+        SignedMessageHead::VersionInfoDocument(kGuid, "v12.ini"),
+        SignedMessageHead::VersionInfoDocument(kGuid, "V0.ini"),
+        SignedMessageHead::VersionInfoDocument(kOtherGuid, "v0.ini"),
+        SignedMessageHead::ParserCode(kGuid),
+    };
+    for (const auto& other : elsewhere) {
+        EXPECT_FALSE(verify(other, kDocument, signature, {publisher.publicKey}));
+    }
 
     for (const std::string& bad :
          std::vector<std::string>{"", "not base64!", "AAAA", signature.substr(4)}) {
-        EXPECT_FALSE(
-            verify(SignedContent::VersionInfoDocument, kDocument, bad, {publisher.publicKey}))
-            << bad;
+        EXPECT_FALSE(verify(head, kDocument, bad, {publisher.publicKey})) << bad;
     }
 }
 
-TEST(PublisherSignature, SignsParserCodeUnderItsOwnContext) {
+// A package entry comes with kEntryHeadroom spare bytes: enough for the head of the longest
+// document name a publisher can give, so the check never moves the entry to a new buffer.
+TEST(PublisherSignature, TheInPlaceCheckFitsTheHeadIntoTheEntrysHeadroom) {
+    const PublisherKeyPair publisher = GeneratePublisherKeyPair();
+    const SignedMessageHead head = SignedMessageHead::VersionInfoDocument(kGuid, "v2147483647.ini");
+    const std::string signature = SignPublisherContent(head, kDocument, publisher.secretKey);
+    std::string entry = kDocument;
+    entry.reserve(entry.size() + ZipPackageReader::kEntryHeadroom);
+    const char* const buffer = entry.data();
+    EXPECT_TRUE(VerifyPublisherSignatureInPlace(head, entry, signature, {publisher.publicKey}));
+    EXPECT_EQ(entry.data(), buffer);
+    EXPECT_EQ(entry, kDocument);
+}
+
+TEST(PublisherSignature, SignsParserCodeForItsGameAlone) {
     const PublisherKeyPair publisher = GeneratePublisherKeyPair();
     const std::string code = "begin DirectUrl := ''; end.";
     const std::string signature =
-        SignPublisherContent(SignedContent::ParserCode, code, publisher.secretKey);
-    EXPECT_TRUE(VerifyPublisherSignature(SignedContent::ParserCode, code, signature,
+        SignPublisherContent(SignedMessageHead::ParserCode(kGuid), code, publisher.secretKey);
+    EXPECT_TRUE(VerifyPublisherSignature(SignedMessageHead::ParserCode(kGuid), code, signature,
                                          {publisher.publicKey}));
-    EXPECT_FALSE(VerifyPublisherSignature(SignedContent::VersionInfoDocument, code, signature,
-                                          {publisher.publicKey}));
-    EXPECT_FALSE(VerifyPublisherSignature(SignedContent::ParserCode, code, signature, {}));
+    EXPECT_FALSE(VerifyPublisherSignature(SignedMessageHead::ParserCode(kOtherGuid), code,
+                                          signature, {publisher.publicKey}));
+    EXPECT_FALSE(VerifyPublisherSignature(SignedMessageHead::VersionInfoDocument(kGuid, ""), code,
+                                          signature, {publisher.publicKey}));
+    EXPECT_FALSE(
+        VerifyPublisherSignature(SignedMessageHead::ParserCode(kGuid), code, signature, {}));
 }
 
 TEST(PublisherKey, TextFormsRoundTripAndRejectDamage) {
@@ -137,7 +190,7 @@ TEST(InfoPackage, AcceptsOnlyPlainDocumentNames) {
 TEST(InfoPackage, StoresEachDocumentAsUtf16WithItsSignatureBeside) {
     const PublisherKeyPair publisher = GeneratePublisherKeyPair();
     const auto entries = SignedInfoPackageEntries(
-        {{"v0.ini", "[Game]\r\nVersion=1\r\n"}, {"v5.ini", "[Ru]\r\nGameDesc=Ё\r\n"}},
+        {{"v0.ini", "[Game]\r\nVersion=1\r\n"}, {"v5.ini", "[Ru]\r\nGameDesc=Ё\r\n"}}, kGuid,
         publisher.secretKey);
     ASSERT_EQ(entries.size(), 4U);
     EXPECT_EQ(entries[0].name, "v0.ini");
@@ -148,8 +201,9 @@ TEST(InfoPackage, StoresEachDocumentAsUtf16WithItsSignatureBeside) {
     EXPECT_EQ(entries[2].bytes.substr(entries[2].bytes.size() - 6),
               std::string("\x01\x04\r\0\n\0", 6));  // Ё is U+0401
     for (std::size_t i = 0; i < entries.size(); i += 2) {
-        EXPECT_TRUE(VerifyPublisherSignature(SignedContent::VersionInfoDocument, entries[i].bytes,
-                                             entries[i + 1].bytes, {publisher.publicKey}));
+        EXPECT_TRUE(VerifyPublisherSignature(
+            SignedMessageHead::VersionInfoDocument(kGuid, entries[i].name), entries[i].bytes,
+            entries[i + 1].bytes, {publisher.publicKey}));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "updateinfo/file_sha256.h"
 #include "updateinfo/mirror_list.h"
 #include "updateinfo/package_address.h"
+#include "updateinfo/retrieval_settings.h"
 #include "updateinfo/scrambler.h"
 #include "updateinfo/trusted_publisher_keys.h"
 #include "updateinfo/version_document_choice.h"
@@ -55,6 +56,39 @@ TEST(ReserveList, SplitsAtEveryKindOfLineBreakAndKeepsLinesAsTheyAre) {
     EXPECT_EQ(SplitReserveList(" a \r\n\r\nb\n"), (TStrArr{" a ", "", "b"}));
     EXPECT_EQ(SplitReserveList("\n"), (TStrArr{""}));
     EXPECT_TRUE(SplitReserveList("").empty());
+}
+
+TEST(ReserveList, GivesOnlyItsHttpAndHttpsAddressesUpToTheCap) {
+    TStrArr many;
+    std::string manyText;
+    for (int i = 0; i < 100; ++i) {
+        many.push_back("http://m" + std::to_string(i) + ".invalid/");
+        manyText += many.back() + "\n\n";
+    }
+    many.resize(kReserveListMaxMirrors);
+    struct Case {
+        const char* name;
+        std::string text;
+        TStrArr mirrors;
+    };
+    const Case cases[] = {
+        {"blank lines",
+         "\r\n\r\nhttp://a.invalid/\n\n\rhttps://b.invalid/\r\n\r\n",
+         {"http://a.invalid/", "https://b.invalid/"}},
+        {"scheme in any case",
+         "HTTP://a.invalid/\nhttpS://b.invalid/",
+         {"HTTP://a.invalid/", "httpS://b.invalid/"}},
+        {"lines as they are", "http://a.invalid/ \n http://b.invalid/", {"http://a.invalid/ "}},
+        {"other schemes and text",
+         "ftp://a.invalid/\nfile:///etc/\nhttp:/a.invalid/\nhttp://\na.invalid/\n \t",
+         {}},
+        {"only the first ones", manyText, many},
+        {"empty", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReserveListMirrors(c.text), c.mirrors);
+    }
 }
 
 TEST(Scrambler, RoundTripsAndRefusesUnequalLengths) {
@@ -114,6 +148,12 @@ TEST(VersionDocumentChoice, PicksTheHighestNumberNotAboveTheInstalledVersion) {
         {{"v$10.ini", "v0x0F.ini", "v-2.ini"}, 15, "v0x0F.ini"},
         {{"v-2.ini", "v1.ini"}, -1, "v-2.ini"},
         {{}, 0, std::nullopt},
+        // Two documents that sort alike make the package damaged, whichever would be chosen.
+        {{"v5.ini", "v05.ini"}, 9, std::nullopt},
+        {{"v3.ini", "v5.ini", "v3.ini"}, 9, std::nullopt},
+        {{"v$10.ini", "v16.ini"}, 20, std::nullopt},
+        {{"v0.ini", "V5.INI"}, 1, std::nullopt},  // both sort as 0
+        {{"Vx.ini", "vY.ini", "v1.ini"}, 1, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gameVer);
@@ -138,10 +178,11 @@ TEST(PublisherKeyList, SkipsBlanksAndItemsThatAreNoKey) {
 
 class ZipPackageTest : public ::testing::Test {
   protected:
-    void ExpectRefused(const std::string& bytes, const std::string& reasonPart) {
+    void ExpectRefused(const std::string& bytes, const std::string& reasonPart,
+                       std::uint64_t cap = 1 << 20, const std::vector<std::size_t>& keep = {}) {
         try {
             ZipPackageReader reader(bytes, "test.zip");
-            reader.TestAllEntries(1 << 20);
+            reader.TestAllEntries(cap, keep);
             ADD_FAILURE() << "accepted";
         } catch (const ZipPackageError& error) {
             EXPECT_NE(std::string(error.what()).find(reasonPart), std::string::npos)
@@ -207,6 +248,44 @@ TEST_F(ZipPackageTest, AnEntryAboveTheCapIsRefused) {
     ZipPackageReader reader(good, "big.zip");
     EXPECT_THROW(reader.TestAllEntries(4000), ZipPackageError);
     EXPECT_THROW(reader.ReadEntry(0, 4000), ZipPackageError);
+}
+
+// Compression bombs: each entry is far below the cap, together they are above it, and the
+// entries kept for later count as much as the others.
+TEST_F(ZipPackageTest, ThePackageInflatesToTheCapInAllAndNoMore) {
+    const std::string zeros(std::size_t{256} * 1024, '\0');
+    const std::string bombs =
+        publisher.Zip({{"1.bin", zeros}, {"2.bin", zeros}, {"3.bin", zeros}, {"4.bin", zeros}});
+    ASSERT_LT(bombs.size(), 16u * 1024);
+    constexpr std::uint64_t kCap = 1 << 20;
+    ZipPackageReader reader(bombs, "bombs.zip");
+    EXPECT_NO_THROW(reader.TestAllEntries(kCap, {3}));
+    EXPECT_EQ(reader.ReadEntry(3, kCap), zeros);
+    for (const std::vector<std::size_t>& keep :
+         {std::vector<std::size_t>{}, std::vector<std::size_t>{3},
+          std::vector<std::size_t>{0, 3}}) {
+        SCOPED_TRACE(keep.size());
+        ExpectRefused(bombs, "inflates to more than 1048575 bytes", kCap - 1, keep);
+    }
+}
+
+TEST_F(ZipPackageTest, ManyBombsStopAtThePackageCapOfTheRetrieval) {
+    const std::string zeros(std::size_t{24} * 1024 * 1024, '\0');
+    const std::string bombs = publisher.Zip({{"1.bin", zeros}, {"2.bin", zeros}, {"3.bin", zeros}});
+    ASSERT_LT(bombs.size(), 256u * 1024);
+    ExpectRefused(bombs, "inflates to more than", kPackageMemoryCap);
+}
+
+TEST_F(ZipPackageTest, MoreEntriesThanTheCapAreRefused) {
+    std::vector<ZipPackageEntry> entries;
+    for (std::size_t i = 0; i < ZipPackageReader::kMaxEntries; ++i) {
+        entries.push_back({"e" + std::to_string(i), "x"});
+    }
+    const std::string fullPackage = publisher.Zip(entries);
+    ZipPackageReader full(fullPackage, "full.zip");
+    EXPECT_NO_THROW(full.TestAllEntries(1 << 20));
+    entries.push_back({"one-too-many", "x"});
+    ExpectRefused(publisher.Zip(entries), "more than 4096 entries");
 }
 
 TEST_F(ZipPackageTest, EntriesKeptFromTheTestReadAsInflatedAndKeepTheirCap) {

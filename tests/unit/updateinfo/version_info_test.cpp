@@ -243,6 +243,40 @@ TEST(ParseVersionInfo, CutsLongLinkTextsTo255Bytes) {
     EXPECT_EQ(numbered.PatchLinks[0].UserAgent, std::string(255, 'u'));
 }
 
+// A document from a mirror could list millions of links; the first ones are all it gives.
+TEST(ParseVersionInfo, TakesNoMoreLinksThanTheCap) {
+    std::string single = "[Game]\nPatchFileLinks=";
+    std::string numbered = "[Game]\n";
+    for (int i = 1; i <= 300; ++i) {
+        const std::string n = std::to_string(i);
+        single.append("M").append(n).append(";http://m").append(n).append("/|");
+        numbered.append("PatchFileLink").append(n).append("=M").append(n);
+        numbered.append(",http://m").append(n).append("/\n");
+    }
+    for (const std::string& document : {single, numbered}) {
+        const UpdateInfo info = Parse(document);
+        ASSERT_EQ(info.PatchLinks.size(), kMaxPatchLinks);
+        EXPECT_EQ(info.PatchLinks.front(), MakeLink("M1", "http://m1/"));
+        EXPECT_EQ(info.PatchLinks.back(), MakeLink("M256", "http://m256/"));
+        EXPECT_TRUE(info.HasPatchLinks);
+    }
+}
+
+// The reading keeps only the keys it asks for; around and between any number of other
+// sections and keys it finds them as before.
+TEST(ParseVersionInfo, ReadsItsKeysAmongManyOtherSectionsAndKeys) {
+    std::string document = "\xEF\xBB\xBF[Game]\r\nVersion=7\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        document += "\r\n[Other" + std::to_string(i) + "]\r\nKey" + std::to_string(i) +
+                    "=v\r\n[game]\r\nversion=1\r\n";
+    }
+    document += "[En]\nGameDesc=found\n[Game]\nPatchName=late.exe\n";
+    const UpdateInfo info = Parse(document, RunMode::UPDATER, TUpdaterLanguage::ulEng);
+    EXPECT_EQ(info.Version, 7);
+    EXPECT_EQ(info.Desc, "found");
+    EXPECT_EQ(info.PatchName, "");  // a repeated section is never searched
+}
+
 TEST(ParseVersionInfo, ReadsIntegrationKeysAndTheDigest) {
     const UpdateInfo full = Parse(
         "[Game]\nIntegrateInfo=[Entry #2]<br>Path=u.exe\nIntegratePrevFiles=a.exe|b.exe\n"
