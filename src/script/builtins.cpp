@@ -836,15 +836,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         ExprP e = MakeExpr(tVoid, line, [x](Ctx& c, Frame& f) {
             Value v = x->Eval(c, f);
             x->Store(c, f, Value());
-            if (v.h) {
-                ObjectData* data = LiveObject(c, v);
-                std::vector<Value> none;
-                if (!data->cls->vtable.empty())
-                    InvokeDirect(c, data->cls->vtable[0], v, none);
-                data->freed = true;
-                std::vector<Value> fields;
-                fields.swap(data->fields);
-            }
+            FreeObject(c, v);
             return Value();
         });
         e->owned.push_back(std::move(target));
