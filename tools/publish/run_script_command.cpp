@@ -1,18 +1,14 @@
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <mutex>
-#include <sstream>
-#include <thread>
 
 #include "command_line.h"
 #include "commands.h"
 #include "platform/thread_stack.h"
 #include "script/console.h"
 #include "script/script_engine.h"
+#include "script/script_watchdog.h"
 #include "text/encoding.h"
 #include "tool_options.h"
 
@@ -22,41 +18,6 @@ namespace {
 
 // Enough for any parser script; a script that loops for ever is stopped.
 constexpr std::int32_t kDefaultTimeLimitSeconds = 30;
-
-// Cancels the engine when the time limit passes before Done() is called.
-class Watchdog {
-  public:
-    Watchdog(script::ScriptEngine& engine, std::chrono::seconds limit)
-        : thread_([this, &engine, limit] {
-              std::unique_lock lock(mutex_);
-              if (!done_changed_.wait_for(lock, limit, [this] { return done_; })) {
-                  expired_ = true;
-                  engine.Cancel();
-              }
-          }) {}
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-    ~Watchdog() { Done(); }
-
-    void Done() {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        done_changed_.notify_all();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-    bool Expired() const { return expired_; }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable done_changed_;
-    bool done_ = false;
-    std::atomic<bool> expired_{false};
-    std::thread thread_;
-};
 
 }  // namespace
 
@@ -93,7 +54,7 @@ int RunScript(const std::vector<std::string>& args) {
     bool compiled = false;
     bool ran = false;
     script::RunResult result;
-    Watchdog watchdog(engine, std::chrono::seconds(seconds));
+    script::ScriptWatchdog watchdog(engine, std::chrono::seconds(seconds));
     // Scripts get a stack of a known size, not whatever the system gives the main thread.
     RunOnThreadWithStack(script::kScriptStackSize, [&] {
         compiled = engine.Compile();
