@@ -59,7 +59,7 @@ void RunOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& w
     }
     guard.live = true;
     // Too small a size is refused; the system's minimum is the least that can be asked for.
-    const std::size_t least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+    const auto least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
     error = pthread_attr_setstacksize(&guard.attr, stackBytes < least ? least : stackBytes);
     if (error != 0) {
         throw std::system_error(error, std::generic_category(), "pthread_attr_setstacksize");

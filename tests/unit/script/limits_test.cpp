@@ -167,7 +167,8 @@ TEST(ScriptLimitsTest, NestingDeeperThanTheStackAllowsIsACompileError) {
     const std::string source = "var x: Integer;\nbegin\n  " + Repeat("begin ", 190) + "x := 1;" +
                                Repeat(" end;", 190) + "\nend.";
     ProgramRun run;
-    RunOnThreadWithStack(kStackReserve + 32 * 1024, [&] { run = RunProgram(source); });
+    RunOnThreadWithStack(kStackReserve + (std::size_t{32} << 10),
+                         [&] { run = RunProgram(source); });
     ASSERT_FALSE(run.compiled);
     ASSERT_FALSE(run.errors.empty());
     EXPECT_EQ(run.errors.front().message, "nesting too deep");
@@ -180,23 +181,23 @@ TEST(ScriptLimitsTest, LongListsOfObjectsAreLetGoOnASmallStack) {
     RunOnThreadWithStack(std::size_t{1} << 20, [&] {
         run = RunProgram(R"(
 type TNode = class Next: TNode; end;
-var head, node: TNode; i: Integer;
+var head: TNode;
+function LongList: TNode;
+var node: TNode; i: Integer;
 begin
+  Result := nil;
   for i := 1 to 50000 do
   begin
     node := TNode.Create;
-    node.Next := head;
-    head := node;
+    node.Next := Result;
+    Result := node;
   end;
-  node := nil;
+end;
+begin
+  head := LongList;
   head := nil;
   WriteLn('let go');
-  for i := 1 to 50000 do
-  begin
-    node := TNode.Create;
-    node.Next := head;
-    head := node;
-  end;
+  head := LongList;  { and this one when the run ends }
 end.)");
     });
     ASSERT_TRUE(run.compiled) << run.errors.front().message;
