@@ -916,9 +916,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
         ExprP e = MakeExpr(tVoid, line, [x](Ctx& c, Frame& f) {
             Value v = x->Eval(c, f);
             x->Store(c, f, Value());
-            if (v.h) {
-                FreeObject(c, v);
-            }
+            FreeObject(c, v);
             return Value();
         });
         e->owned.push_back(std::move(target));

@@ -4,6 +4,7 @@
 
 #include "script/host_call.h"
 #include "script/nodes.h"
+#include "script/stack_floor.h"
 
 namespace corvane::script {
 
@@ -11,7 +12,7 @@ namespace {
 
 struct DepthGuard {
     explicit DepthGuard(Ctx& ctx) : c(ctx) {
-        if (++c.depth > c.maxDepth) {
+        if (++c.depth > c.maxDepth || StackExhausted(c.stackFloor)) {
             --c.depth;
             RaiseError(c, "EStackOverflow", "Stack overflow");
         }
@@ -218,18 +219,6 @@ void CallExpr::CallFormatted(Ctx& c, Frame& f) {
     CallHost(c, routine, nullptr, nullptr, nullptr, &mode, 0, nullptr, nullptr);
 }
 
-void FreeObject(Ctx& c, const Value& object) {
-    ObjectData* data = LiveObject(c, object);
-    if (!data->cls->vtable.empty()) {
-        std::vector<Value> none;
-        InvokeDirect(c, data->cls->vtable[0], object, none);
-    }
-    data->freed = true;
-    // Dropping the fields breaks reference cycles between objects.
-    std::vector<Value> fields;
-    fields.swap(data->fields);
-}
-
 Value InvokeDirect(Ctx& c, RoutineInfo* r, const Value& self, std::vector<Value>& args) {
     CheckCancel(c);
     DepthGuard depth(c);
@@ -260,6 +249,23 @@ Value InvokeDirect(Ctx& c, RoutineInfo* r, const Value& self, std::vector<Value>
         slots[slot++] = CopyValue(target->params[k].type, args[k]);
     }
     return RunBody(c, target, slots, nullptr);
+}
+
+void FreeObject(Ctx& c, const Value& object) {
+    if (!object.h) {
+        return;
+    }
+    ObjectData* data = LiveObject(c, object);
+    if (!data->cls->vtable.empty()) {
+        std::vector<Value> none;
+        InvokeDirect(c, data->cls->vtable[0], object, none);
+    }
+    data->freed = true;
+    // A record field gets an empty record of its own, not a null one: a "with" over the
+    // field may still use it.
+    for (std::size_t k = 0; k < data->fields.size(); ++k) {
+        data->fields[k] = DefaultValue(data->cls->fields[k].type);
+    }
 }
 
 }  // namespace corvane::script

@@ -24,11 +24,13 @@ struct CallExpr final : Expr {
     void CallFormatted(Ctx& c, Frame& f);
 };
 
-// obj.Free on a live object: runs the destructor, then marks the object freed.
-void FreeObject(Ctx& c, const Value& object);
-
 // Runs a routine whose arguments are already evaluated (property accessors, Free).
 Value InvokeDirect(Ctx& c, RoutineInfo* r, const Value& self, std::vector<Value>& args);
+
+// Free: runs the destructor, marks the object freed and sets its fields back to their
+// defaults, which breaks reference cycles. The fields' storage stays with the object: a var
+// parameter or a "with" may still point into it. Nil is left alone.
+void FreeObject(Ctx& c, const Value& object);
 
 // The host side of any call: converts host failures into script exceptions.
 Value CallHost(Ctx& c, RoutineInfo* r, Value* self, Value* args, const Type* const* types,

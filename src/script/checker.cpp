@@ -4,6 +4,7 @@
 #include "script/checker_internal.h"
 #include "script/host_call.h"
 #include "script/parser.h"
+#include "script/stack_floor.h"
 #include "text/encoding.h"
 #include "text/string_utils.h"
 
@@ -68,7 +69,7 @@ end.
 
 Checker::Checker(CompiledProgram& out, std::vector<Diagnostic>* errors,
                  std::vector<Diagnostic>* warnings)
-    : out_(out), errors_(errors), warnings_(warnings) {}
+    : out_(out), errors_(errors), warnings_(warnings), stackFloor_(StackFloor()) {}
 
 Type* Checker::NewType(TypeKind kind, const std::string& name) {
     out_.types.push_back(std::make_unique<Type>());

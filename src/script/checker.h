@@ -33,6 +33,14 @@ struct HostVarSlot {
     Value storage;
     std::function<Value()> get;
     std::function<void(const Value&)> set;
+    bool loaded = false;  // a bound record or array held in `storage` by the running script
+
+    // Records and arrays live in `storage` while the script runs, so that writes to their
+    // fields and elements keep; a binding fills it when the run starts (get) and takes it
+    // back when the run ends (set). Other types go through the binding at every use.
+    bool HeldInStorage() const {
+        return type->IsValueAggregate() || type->kind == TypeKind::DynArray;
+    }
 };
 
 struct Diagnostic {

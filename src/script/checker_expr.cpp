@@ -2,6 +2,7 @@
 
 #include "script/calls.h"
 #include "script/checker_internal.h"
+#include "script/stack_floor.h"
 #include "text/encoding.h"
 
 namespace corvane::script {
@@ -264,6 +265,15 @@ struct PropExpr final : Expr {
         args.push_back(std::move(v));
         InvokeDirect(c, prop->setter, o, args);
     }
+};
+
+// A record or array of the host, held in its slot while the script runs.
+struct HostStorageVar final : Expr {
+    Value* storage = nullptr;
+    Value Eval(Ctx&, Frame&) override { return *storage; }
+    std::int64_t EvalInt(Ctx&, Frame&) override { return storage->i; }
+    double EvalReal(Ctx&, Frame&) override { return storage->d; }
+    Value* Ref(Ctx&, Frame&) override { return storage; }
 };
 
 struct HostVarExpr final : Expr {
@@ -561,12 +571,20 @@ Des Checker::Designate(Node& node) {
                             des.builtin = sym.id;
                             return des;
                         case Symbol::HostVar: {
-                            auto e = std::make_unique<HostVarExpr>();
-                            e->slot = &out_.hostVars[static_cast<std::size_t>(sym.id)];
-                            e->type = sym.type;
-                            e->line = node.line;
-                            e->assignable = true;
-                            des.expr = std::move(e);
+                            HostVarSlot* slot = &out_.hostVars[static_cast<std::size_t>(sym.id)];
+                            if (slot->HeldInStorage()) {
+                                auto e = std::make_unique<HostStorageVar>();
+                                e->storage = &slot->storage;
+                                e->addressable = true;
+                                des.expr = std::move(e);
+                            } else {
+                                auto e = std::make_unique<HostVarExpr>();
+                                e->slot = slot;
+                                des.expr = std::move(e);
+                            }
+                            des.expr->type = sym.type;
+                            des.expr->line = node.line;
+                            des.expr->assignable = true;
                             return des;
                         }
                         case Symbol::Unit:
@@ -808,6 +826,9 @@ ExprP Checker::Finish(Des des, int line) {
 }
 
 ExprP Checker::Check(Node& node) {
+    if (StackExhausted(stackFloor_)) {
+        Fail(node.line, "nesting too deep");
+    }
     switch (node.kind) {
         case NK::IntLit: {
             const auto v = static_cast<std::int64_t>(node.ival);

@@ -163,6 +163,7 @@ class Checker {
     std::deque<Scope> scopes_;
     std::unordered_map<std::string, int> builtins_;
     bool inPrelude_ = false;
+    std::uintptr_t stackFloor_;
 };
 
 // Builtin routines by name; implemented in builtins.cpp.

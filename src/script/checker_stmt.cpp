@@ -2,6 +2,7 @@
 
 #include "script/calls.h"
 #include "script/checker_internal.h"
+#include "script/stack_floor.h"
 #include "text/encoding.h"
 
 namespace corvane::script {
@@ -54,6 +55,9 @@ StmtP Checker::Block(Node& node) {
 
 StmtP Checker::Statement(Node& node) {
     const int line = node.line;
+    if (StackExhausted(stackFloor_)) {
+        Fail(line, "nesting too deep");
+    }
     switch (node.kind) {
         case NK::Empty:
             return MakeStmt(line, [](Ctx&, Frame&) { return Flow::Normal; });
@@ -121,11 +125,7 @@ StmtP Checker::Statement(Node& node) {
                     Expr* freeCall = e.get();
                     (void)freeCall;
                     StmtP s = MakeStmt(line, [o](Ctx& c, Frame& f) {
-                        Value v = o->Eval(c, f);
-                        if (!v.h) {
-                            return Flow::Normal;
-                        }
-                        FreeObject(c, v);
+                        FreeObject(c, o->Eval(c, f));
                         return Flow::Normal;
                     });
                     s->ownedExprs.push_back(std::move(object));

@@ -12,6 +12,11 @@ std::string FormatWriteArgument(const HostCall& call, std::size_t index) {
     const int width = call.Width(index);
     const int decimals = call.Decimals(index);
     const Value& v = call.Arg(index);
+    // Padding and digits must not make a text longer than a string may be.
+    const auto cap = static_cast<std::int64_t>(call.MaxStringLength());
+    if (width > cap || decimals > cap) {
+        throw ScriptException("EOutOfMemory", "String too long");
+    }
     std::string text;
     switch (t->kind) {
         case TypeKind::Int:

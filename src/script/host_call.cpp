@@ -33,12 +33,13 @@ std::string HostCall::Str(std::size_t i) const {
     return Utf16ToUtf8(UStr(i));
 }
 
-std::shared_ptr<void> HostCall::ObjectData(std::size_t i) const {
-    const Value& v = Arg(i);
-    if (!v.h) {
-        return nullptr;
+std::shared_ptr<void> HostCall::HostData(const Value& object, const std::type_info& type) {
+    const ObjectData* data = ObjOf(object);
+    if (!data->host || data->hostType == nullptr || *data->hostType != type) {
+        throw ScriptException("EAccessViolation", "Access violation: the " + data->cls->name +
+                                                      " object was not made by the host");
     }
-    return ObjOf(v)->host;
+    return data->host;
 }
 
 void HostCall::SetArg(std::size_t i, Value v) {
@@ -49,16 +50,18 @@ void HostCall::SetArg(std::size_t i, Value v) {
     }
 }
 
-std::shared_ptr<void> HostCall::SelfData() const {
+std::shared_ptr<void> HostCall::SelfHostData(const std::type_info& type) const {
     if (self_ == nullptr || !self_->h) {
-        return nullptr;
+        throw ScriptException("EAccessViolation", "Access violation: object is nil");
     }
-    return ObjOf(*self_)->host;
+    return HostData(*self_, type);
 }
 
-void HostCall::SetSelfData(std::shared_ptr<void> data) {
+void HostCall::SetSelfHostData(std::shared_ptr<void> data, const std::type_info& type) {
     if (self_ != nullptr && self_->h) {
-        ObjOf(*self_)->host = std::move(data);
+        ObjectData* object = ObjOf(*self_);
+        object->host = std::move(data);
+        object->hostType = object->host ? &type : nullptr;
     }
 }
 

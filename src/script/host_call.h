@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 #include "script/program.h"
 
@@ -44,8 +45,16 @@ class HostCall {
     bool Bool(std::size_t i) const { return Arg(i).i != 0; }
     std::u16string UStr(std::size_t i) const;
     std::string Str(std::size_t i) const;
-    // The host data of an object argument; null for nil.
-    std::shared_ptr<void> ObjectData(std::size_t i) const;
+    // The host data of an object argument; null for nil. An object without host data of
+    // this type (made by the script itself) raises an exception in the script.
+    template <typename T>
+    std::shared_ptr<T> ObjectArg(std::size_t i) const {
+        const Value& v = Arg(i);
+        if (!v.h) {
+            return nullptr;
+        }
+        return std::static_pointer_cast<T>(HostData(v, typeid(T)));
+    }
     void SetArg(std::size_t i, Value v);
 
     // Write-style routines: the width and decimals written after the argument, or -1.
@@ -56,13 +65,18 @@ class HostCall {
         decimals_ = decimals;
     }
 
+    // The host data of the object a method was called on. An object without host data of
+    // this type (made with the class's inherited constructor, or of a script class derived
+    // from a host class) raises an exception in the script instead.
     template <typename T>
     T* Self() const {
-        return self_ != nullptr && self_->h ? static_cast<T*>(SelfData().get()) : nullptr;
+        return static_cast<T*>(SelfHostData(typeid(T)).get());
     }
-    std::shared_ptr<void> SelfData() const;
     // Constructors attach the host's object to the new script object.
-    void SetSelfData(std::shared_ptr<void> data);
+    template <typename T>
+    void SetSelfData(std::shared_ptr<T> data) {
+        SetSelfHostData(std::move(data), typeid(T));
+    }
     const Value* SelfValue() const { return self_; }
 
     void Return(Value v);
@@ -73,8 +87,14 @@ class HostCall {
     void ReturnUStr(std::u16string text) { Return(MakeStr(std::move(text))); }
 
     Ctx& Context() { return ctx_; }
+    // The longest string (in UTF-16 code units) the script may make.
+    std::size_t MaxStringLength() const { return ctx_.maxStringLength; }
 
   private:
+    static std::shared_ptr<void> HostData(const Value& object, const std::type_info& type);
+    std::shared_ptr<void> SelfHostData(const std::type_info& type) const;
+    void SetSelfHostData(std::shared_ptr<void> data, const std::type_info& type);
+
     Ctx& ctx_;
     Value* args_;
     const Type* const* types_;

@@ -267,7 +267,8 @@ bool FormatWithArgs(const std::u16string& format, const ArrayData* args, std::u1
         }
         auto readNumber = [&](int* into) {
             if (i < format.size() && format[i] == '*') {
-                if (next >= count || args->items[next * 2].i != 0) {
+                if (next >= count || args->items[next * 2].i != 0 ||
+                    args->items[next * 2 + 1].i > 1000000) {
                     return false;
                 }
                 *into = static_cast<int>(args->items[next * 2 + 1].i);

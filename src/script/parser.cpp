@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "script/stack_floor.h"
 #include "text/string_utils.h"
 
 namespace corvane::script {
@@ -72,7 +73,7 @@ class Parser {
     }
     struct Nest {
         explicit Nest(Parser& p) : parser(p) {
-            if (++parser.depth_ > kMaxNesting) {
+            if (++parser.depth_ > kMaxNesting || StackExhausted(parser.stackFloor_)) {
                 parser.Fail("nesting too deep");
             }
         }
@@ -128,6 +129,7 @@ class Parser {
     std::vector<Token> toks_;
     std::size_t pos_ = 0;
     int depth_ = 0;
+    std::uintptr_t stackFloor_ = StackFloor();
 };
 
 std::unique_ptr<ProgramAst> Parser::Program() {

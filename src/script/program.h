@@ -252,6 +252,7 @@ struct Ctx {
     std::vector<Value> keep;      // temporaries that a pointer into them needs alive
     const std::atomic<bool>* cancel = nullptr;
     int maxDepth = 1000;
+    std::uintptr_t stackFloor = 0;  // see StackFloor(); 0: unchecked
     std::size_t maxStringLength = std::size_t{1} << 28;
     std::size_t maxArrayLength = std::size_t{1} << 24;
 };

@@ -1,9 +1,48 @@
 #include "script/runtime.h"
 
+#include <new>
+
 #include "text/encoding.h"
 #include "text/string_utils.h"
 
 namespace corvane::script {
+
+namespace {
+
+// Objects whose last reference went while an outer object was being let go.
+thread_local std::vector<std::shared_ptr<HeapData>>* tLetGo = nullptr;
+
+}  // namespace
+
+// An object let go lets go of what its fields hold, which may be objects again: a list of a
+// million objects would recurse a million times and overflow the native stack. So the
+// outermost object collects the objects that lose their last reference, and lets them go
+// one after another. (Chains of records and arrays are bounded by their types; only
+// objects can nest without end.)
+ObjectData::~ObjectData() {
+    const bool outermost = tLetGo == nullptr;
+    std::vector<std::shared_ptr<HeapData>> letGo;
+    if (outermost) {
+        tLetGo = &letGo;
+    }
+    for (Value& field : fields) {
+        if (field.h && field.h.use_count() == 1) {
+            try {
+                tLetGo->push_back(std::move(field.h));
+            } catch (const std::bad_alloc&) {
+                // no room to collect it: it goes with the field, the old way
+            }
+        }
+    }
+    if (outermost) {
+        while (!letGo.empty()) {
+            std::shared_ptr<HeapData> last = std::move(letGo.back());
+            letGo.pop_back();
+            last.reset();
+        }
+        tLetGo = nullptr;
+    }
+}
 
 ClassInfo* Runtime::ExceptionClass(const std::string& name) {
     const auto it = exceptionClasses.find(AsciiUpper(name));

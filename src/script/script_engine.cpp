@@ -5,6 +5,7 @@
 #include "script/checker.h"
 #include "script/parser.h"
 #include "script/runtime.h"
+#include "script/stack_floor.h"
 #include "text/encoding.h"
 #include "text/string_utils.h"
 
@@ -28,6 +29,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
     }
     lines.push_back(std::move(current));
     return lines;
+}
+
+// A record or static array without its fields would be read through a null payload.
+Value Shaped(const Type* type, Value value) {
+    if (type->IsValueAggregate() && !value.h) {
+        return DefaultValue(type);
+    }
+    return value;
 }
 
 bool Fail(std::string* error, const std::string& message) {
@@ -294,7 +303,7 @@ bool ScriptEngine::GetVariable(const std::string& name, Value* out) const {
     if (slot == nullptr) {
         return false;
     }
-    *out = slot->get ? slot->get() : slot->storage;
+    *out = slot->get && !slot->loaded ? slot->get() : slot->storage;
     return true;
 }
 
@@ -303,10 +312,10 @@ bool ScriptEngine::SetVariable(const std::string& name, Value value) {
     if (slot == nullptr) {
         return false;
     }
-    if (slot->set) {
+    if (slot->set && !slot->loaded) {
         slot->set(value);
     } else {
-        slot->storage = std::move(value);
+        slot->storage = Shaped(slot->type, std::move(value));
     }
     return true;
 }
@@ -319,7 +328,8 @@ std::string ScriptEngine::GetStringVariable(const std::string& name) const {
     return Utf16ToUtf8(StrOf(v));
 }
 
-Value ScriptEngine::NewObject(const std::string& className, std::shared_ptr<void> hostData) const {
+Value ScriptEngine::NewHostObject(const std::string& className, std::shared_ptr<void> hostData,
+                                  const std::type_info& type) const {
     if (!program_) {
         return {};
     }
@@ -329,6 +339,7 @@ Value ScriptEngine::NewObject(const std::string& className, std::shared_ptr<void
     }
     Value object = script::NewObject(it->second);
     ObjOf(object)->host = std::move(hostData);
+    ObjOf(object)->hostType = ObjOf(object)->host ? &type : nullptr;
     return object;
 }
 
@@ -386,11 +397,20 @@ RunResult ScriptEngine::Run() {
     c.rt = &program.runtime;
     c.cancel = &cancel_;
     c.maxDepth = limits_.maxCallDepth;
+    c.stackFloor = StackFloor();
     c.maxStringLength = limits_.maxStringLength;
     c.maxArrayLength = limits_.maxArrayLength;
     c.globals.resize(static_cast<std::size_t>(program.globalCount));
     for (const auto& [slot, type] : program.globalInits) {
         c.globals[static_cast<std::size_t>(slot)] = DefaultValue(type);
+    }
+    for (HostVarSlot& slot : program.hostVars) {
+        if ((slot.get || slot.set) && slot.HeldInStorage()) {
+            if (slot.get) {
+                slot.storage = Shaped(slot.type, slot.get());
+            }
+            slot.loaded = true;
+        }
     }
     Frame frame;
     auto fail = [&](const std::string& cls, const std::string& message, int line, bool notify) {
@@ -420,6 +440,15 @@ RunResult ScriptEngine::Run() {
         fail("EOutOfMemory", "Out of memory", c.line, true);
     } catch (const std::exception& error) {
         fail("Exception", error.what(), c.line, true);
+    }
+    for (HostVarSlot& slot : program.hostVars) {
+        if (slot.loaded) {
+            slot.loaded = false;
+            if (slot.set) {
+                slot.set(slot.storage);
+            }
+            slot.storage = DefaultValue(slot.type);
+        }
     }
     // Objects that refer to each other would outlive the run; drop what the run made.
     c.globals.clear();

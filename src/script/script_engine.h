@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "script/host_call.h"
@@ -28,6 +29,11 @@ struct ScriptLimits {
     std::size_t maxStringLength = std::size_t{1} << 28;  // UTF-16 code units
     std::size_t maxArrayLength = std::size_t{1} << 24;   // elements
 };
+
+// The native stack to give a thread that compiles and runs scripts. However deep a script
+// nests, the engine stops it with a compile error or EStackOverflow before the stack runs
+// out; this size lets ScriptLimits::maxCallDepth, not the stack, be what stops recursion.
+constexpr std::size_t kScriptStackSize = std::size_t{16} << 20;
 
 struct RunResult {
     bool ok = true;          // the main block ended normally
@@ -93,8 +99,12 @@ class ScriptEngine {
     bool SetVariable(const std::string& name, Value value);
     std::string GetStringVariable(const std::string& name) const;
 
-    // Objects and values the host hands to the script.
-    Value NewObject(const std::string& className, std::shared_ptr<void> hostData) const;
+    // Objects and values the host hands to the script. Host methods get the data back
+    // through HostCall::Self<T>, which checks that it is a T.
+    template <typename T>
+    Value NewObject(const std::string& className, std::shared_ptr<T> hostData) const {
+        return NewHostObject(className, std::move(hostData), typeid(T));
+    }
     Value NewRecord(const std::string& typeName) const;  // fields default
     static Value NewArray(std::vector<Value> items);
 
@@ -107,6 +117,8 @@ class ScriptEngine {
     void Cancel() { cancel_.store(true); }
 
   private:
+    Value NewHostObject(const std::string& className, std::shared_ptr<void> hostData,
+                        const std::type_info& type) const;
     HostVarSlot* FindVar(const std::string& name) const;
     bool Register(HostReg reg);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace corvane::script {
@@ -89,9 +90,15 @@ struct SetData : HeapData {
 };
 
 struct ObjectData : HeapData {
+    ObjectData() = default;
+    ObjectData(const ObjectData&) = delete;
+    ObjectData& operator=(const ObjectData&) = delete;
+    // Lets go of what the fields hold without recursion (see runtime.cpp).
+    ~ObjectData() override;
     const ClassInfo* cls = nullptr;
     std::vector<Value> fields;
-    std::shared_ptr<void> host;  // what a host class keeps for this object
+    std::shared_ptr<void> host;                // what a host class keeps for this object
+    const std::type_info* hostType = nullptr;  // the C++ type of `host`, checked before use
     bool freed = false;
 };
 

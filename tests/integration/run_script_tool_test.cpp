@@ -20,6 +20,7 @@ struct Case {
     int exitCode;
     const char* out;
     const char* err;  // "@" stands for the script's path
+    std::vector<std::string> options = {};
 };
 
 class RunScriptTool : public ::testing::TestWithParam<Case> {};
@@ -32,8 +33,9 @@ TEST_P(RunScriptTool, ExitCodeAndMessages) {
     if (GetParam().source != nullptr) {
         std::ofstream(script, std::ios::binary) << GetParam().source;
     }
-    const testing::CapturedRun run =
-        testing::RunCapturing({kTool.string(), "run-script", script.string()}, dir);
+    std::vector<std::string> command{kTool.string(), "run-script", script.string()};
+    command.insert(command.end(), GetParam().options.begin(), GetParam().options.end());
+    const testing::CapturedRun run = testing::RunCapturing(command, dir);
     std::string expectedErr = GetParam().err;
     for (std::size_t at = expectedErr.find('@'); at != std::string::npos;
          at = expectedErr.find('@', at)) {
@@ -55,7 +57,22 @@ INSTANTIATE_TEST_SUITE_P(
              "ok", "@:3: warning: Local variable \"n\" not used\n"},
         Case{"Uncaught", "begin\n  WriteLn('start');\n  raise EConvertError.Create('bad');\nend.",
              1, "start\n", "@:3: EConvertError: bad\n"},
-        Case{"MissingFile", nullptr, 2, "", "corvane-publish run-script: cannot read @\n"}),
+        Case{"MissingFile", nullptr, 2, "", "corvane-publish run-script: cannot read @\n"},
+        Case{"TimeLimit",
+             "begin\n  WriteLn('looping');\n  while True do;\nend.",
+             1,
+             "looping\n",
+             "@:3: stopped at the time limit of 1 s (--time-limit SECONDS)\n",
+             {"--time-limit", "1"}},
+        Case{"BadTimeLimit",
+             "begin end.",
+             2,
+             "",
+             "corvane-publish run-script: --time-limit needs a whole number of at least 1, not "
+             "\"0\"\n",
+             {"--time-limit", "0"}},
+        Case{"HugeWidth", "begin\n  Write(1:2147483647);\nend.", 1, "",
+             "@:2: EOutOfMemory: String too long\n"}),
     [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 TEST(RunScriptToolArguments, WrongArgumentCountIsAUsageError) {

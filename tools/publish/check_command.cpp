@@ -24,20 +24,6 @@
 namespace corvane::publish {
 namespace {
 
-std::int32_t IntegerOption(const CommandLine& commandLine, const std::string& name,
-                           std::int32_t fallback, std::int32_t lowest) {
-    const auto text = commandLine.Value(name);
-    if (!text) {
-        return fallback;
-    }
-    const auto value = ParseDecimalInt32(*text);
-    if (!value || *value < lowest) {
-        throw UsageError("--" + name + " needs a whole number of at least " +
-                         std::to_string(lowest) + ", not \"" + *text + "\"");
-    }
-    return *value;
-}
-
 void ApplyProxy(const CommandLine& commandLine, ProxySettings& proxy) {
     const auto address = commandLine.Value("proxy");
     if (!address) {

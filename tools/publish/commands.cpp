@@ -5,7 +5,7 @@ namespace corvane::publish {
 // One row per command; each lives in its own <name>_command.cpp.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"run-script", "run-script FILE.pas", RunScript},
+        {"run-script", "run-script FILE.pas [--time-limit SECONDS]", RunScript},
         {"show-info", "show-info FILE [--mode updater|setup|launcher] [--lang ru|en]", RunShowInfo},
         {"keygen", "keygen --out DIR", RunKeygen},
         {"pack-info", "pack-info --guid GUID --key SECRETFILE --out FILE.zip DOC...", RunPackInfo},

@@ -1,24 +1,35 @@
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "command_line.h"
 #include "commands.h"
+#include "platform/thread_stack.h"
 #include "script/console.h"
 #include "script/script_engine.h"
+#include "script/script_watchdog.h"
 #include "text/encoding.h"
+#include "tool_options.h"
 
 namespace corvane::publish {
 
-// corvane-publish run-script FILE.pas: compiles and runs a plain program with Write and
-// WriteLn. Exit codes: 0 done, 1 uncaught exception, 2 bad arguments or unreadable file,
-// 3 compile errors.
+namespace {
+
+// Enough for any parser script; a script that loops for ever is stopped.
+constexpr std::int32_t kDefaultTimeLimitSeconds = 30;
+
+}  // namespace
+
+// corvane-publish run-script FILE.pas [--time-limit SECONDS]: compiles and runs a plain
+// program with Write and WriteLn. Exit codes: 0 done, 1 uncaught exception or time limit
+// passed, 2 bad arguments or unreadable file, 3 compile errors.
 int RunScript(const std::vector<std::string>& args) {
-    const CommandLine line(args, {});
+    const CommandLine line(args, {"time-limit"});
     if (line.Positional().size() != 1) {
         throw UsageError("expected one script file");
     }
+    const std::int32_t seconds = IntegerOption(line, "time-limit", kDefaultTimeLimitSeconds, 1);
     const std::string& file = line.Positional().front();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -40,18 +51,34 @@ int RunScript(const std::vector<std::string>& args) {
         return 2;
     }
     engine.AddModule("main", source);
-    const bool compiled = engine.Compile();
-    for (const auto& warning : engine.Warnings()) {
-        std::cerr << file << ':' << warning.line << ": warning: " << warning.message << '\n';
-    }
-    if (!compiled) {
+    bool compiled = false;
+    bool ran = false;
+    script::RunResult result;
+    script::ScriptWatchdog watchdog(engine, std::chrono::seconds(seconds));
+    // Scripts get a stack of a known size, not whatever the system gives the main thread.
+    RunOnThreadWithStack(script::kScriptStackSize, [&] {
+        compiled = engine.Compile();
+        for (const auto& warning : engine.Warnings()) {
+            std::cerr << file << ':' << warning.line << ": warning: " << warning.message << '\n';
+        }
         for (const auto& message : engine.Errors()) {
             std::cerr << file << ':' << message.line << ": " << message.message << '\n';
         }
+        if (compiled && !watchdog.Expired()) {
+            result = engine.Run();
+            ran = true;
+        }
+    });
+    watchdog.Done();
+    std::cout.flush();
+    if (!compiled) {
         return 3;
     }
-    const script::RunResult result = engine.Run();
-    std::cout.flush();
+    if (!ran || result.cancelled) {
+        std::cerr << file << ':' << result.line << ": stopped at the time limit of " << seconds
+                  << " s (--time-limit SECONDS)\n";
+        return 1;
+    }
     if (!result.ok) {
         std::cerr << file << ':' << result.line << ": " << result.exceptionClass << ": "
                   << result.message << '\n';

@@ -2,9 +2,24 @@
 
 #include "command_line.h"
 #include "startup/command_line.h"
+#include "text/decimal_integer.h"
 #include "text/string_utils.h"
 
 namespace corvane::publish {
+
+std::int32_t IntegerOption(const CommandLine& commandLine, const std::string& name,
+                           std::int32_t fallback, std::int32_t lowest) {
+    const auto text = commandLine.Value(name);
+    if (!text) {
+        return fallback;
+    }
+    const auto value = ParseDecimalInt32(*text);
+    if (!value || *value < lowest) {
+        throw UsageError("--" + name + " needs a whole number of at least " +
+                         std::to_string(lowest) + ", not \"" + *text + "\"");
+    }
+    return *value;
+}
 
 RunMode ModeFromOption(const std::string& value) {
     if (EqualsIgnoreCase(value, "updater")) {

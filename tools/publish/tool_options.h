@@ -1,10 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/run_mode.h"
 
 namespace corvane::publish {
+
+class CommandLine;
+
+// "--NAME N", a whole number of at least `lowest`; `fallback` when the option is not given.
+std::int32_t IntegerOption(const CommandLine& commandLine, const std::string& name,
+                           std::int32_t fallback, std::int32_t lowest);
 
 // "--mode updater|setup|launcher" and "--lang ru|en", letter case ignored; anything else is
 // a usage error.

@@ -133,7 +133,6 @@ class FakeHost {
             "TLink = record MirrorName, Url, UserAgent: string[255]; Tried: Boolean; end;",
             &error));
         ok(engine.RegisterType("TPatchLinks = array of TLink;", &error));
-        ok(engine.RegisterType("TReplaceFlags = set of 0..1;", &error));
 
         ok(engine.RegisterRoutine(
             "procedure ShowMessage(const Msg: string);",
@@ -157,6 +156,8 @@ class FakeHost {
                 call.ReturnStr(s);
             },
             &error));
+        // After the routine whose header names it, as the parser-script host registers it.
+        ok(engine.RegisterType("TReplaceFlags = set of 0..1;", &error));
         // Bound only after compiling.
         ok(engine.RegisterRoutine("function ExtractUrlFileName(const AURL: String): String;",
                                   nullptr, &error));
@@ -406,6 +407,177 @@ TEST(ScriptHostTest, FormattedRoutineSeesOneArgumentAtATimeThenTheEnd) {
     EXPECT_TRUE(engine.Run().ok);
     EXPECT_EQ(calls, (std::vector<std::string>{"a:-1:-1", "mark b", "b:4:-1", "mark c", "c:5:2",
                                                "end", "end"}));
+}
+
+// Objects of a host class that the host did not make (its inherited constructor, a script
+// class derived from it, a constructor of the script's own) have no host data: their host
+// methods raise an exception the script can catch.
+TEST(ScriptHostTest, HostMethodsOfObjectsWithoutHostDataRaiseExceptions) {
+    FakeHost host;
+    ASSERT_TRUE(host.engine.RegisterRoutine(
+        "function LineCount(List: TStringList): Integer;",
+        [](HostCall& call) {
+            const auto list = call.ObjectArg<FakeList>(0);
+            call.ReturnInt(list ? static_cast<std::int64_t>(list->lines.size()) : -1);
+        },
+        nullptr));
+    ASSERT_TRUE(host.Run(R"(
+type
+  TMyHttp = class(TIdHTTP)
+  end;
+  TMyList = class(TStringList)
+    constructor Make;
+  end;
+constructor TMyList.Make;
+begin
+end;
+var
+  http: TIdHTTP;
+  list: TMyList;
+begin
+  http := TIdHTTP.Create;
+  try WriteLn(http.Get('http://a')); except on E: EAccessViolation do WriteLn(E.Message); end;
+  try WriteLn(http.UserAgent); except on E: EAccessViolation do WriteLn(E.Message); end;
+  http := TMyHttp.Create;
+  try http.Get('http://b'); except on E: EAccessViolation do WriteLn(E.Message); end;
+  list := TMyList.Make;
+  try list.Add('x'); except on E: EAccessViolation do WriteLn(E.Message); end;
+  try WriteLn(LineCount(list)); except on E: EAccessViolation do WriteLn(E.Message); end;
+  WriteLn(LineCount(nil), ' ', LineCount(StrPost));
+  list := TMyList.Create;
+  list.Add('made by the host');
+  WriteLn(LineCount(list));
+end.
+)")) << host.engine.Errors().front().message;
+    EXPECT_TRUE(host.result.ok) << host.result.message;
+    EXPECT_EQ(host.output,
+              "Access violation: the TIdHTTP object was not made by the host\n"
+              "Access violation: the TIdHTTP object was not made by the host\n"
+              "Access violation: the TMyHttp object was not made by the host\n"
+              "Access violation: the TMyList object was not made by the host\n"
+              "Access violation: the TMyList object was not made by the host\n"
+              "-1 0\n"
+              "1\n");
+    EXPECT_TRUE(host.http->requests.empty());
+}
+
+// The host's own list of links, shared with the script through a getter and a setter that
+// convert it: every change the script makes reaches the host's list.
+TEST(ScriptHostTest, SharedRecordsAndArraysKeepEveryChange) {
+    struct Link {
+        std::string name;
+        bool tried = false;
+    };
+    std::vector<Link> links{{"alpha", false}, {"beta", false}};
+    struct Pair {
+        std::int64_t a = 0, b = 0;
+    } pair;
+    ScriptEngine engine;
+    std::string output;
+    std::string error;
+    ASSERT_TRUE(RegisterConsole(
+        engine, [&output](const std::string& text) { output += text; }, &error));
+    ASSERT_TRUE(engine.RegisterType("TLink = record Name: string; Tried: Boolean; end;", &error));
+    ASSERT_TRUE(engine.RegisterType("TLinks = array of TLink;", &error));
+    ASSERT_TRUE(engine.RegisterType("TPair = record A, B: Integer; end;", &error));
+    ASSERT_TRUE(engine.RegisterVariable("Links", "TLinks", &error));
+    ASSERT_TRUE(engine.RegisterVariable("Pair", "TPair", &error));
+    engine.AddModule("m", R"(
+procedure MarkTried(var Tried: Boolean);
+begin
+  Tried := True;
+end;
+begin
+  Links[1].Tried := True;
+  WriteLn(Links[1].Name, ' ', Links[1].Tried);
+  with Links[0] do Name := Name + '!';
+  SetLength(Links, 3);
+  Links[2].Name := 'gamma';
+  MarkTried(Links[2].Tried);
+  Pair.A := 1;
+  Inc(Pair.B, 2);
+  raise Exception.Create('the changes stay');
+end.)");
+    ASSERT_TRUE(engine.Compile()) << engine.Errors().front().message;
+    ASSERT_TRUE(engine.BindVariable(
+        "Links",
+        [&engine, &links] {
+            std::vector<Value> items;
+            for (const Link& link : links) {
+                Value item = engine.NewRecord("TLink");
+                ArrOf(item)->items[0] = MakeStr(Utf8ToUtf16(link.name));
+                ArrOf(item)->items[1] = Value::Int(link.tried ? 1 : 0);
+                items.push_back(std::move(item));
+            }
+            return ScriptEngine::NewArray(std::move(items));
+        },
+        [&links](const Value& value) {
+            links.clear();
+            const ArrayData* items = ArrOf(value);
+            for (std::size_t k = 0; items != nullptr && k < items->Size(); ++k) {
+                const Value item = items->At(k);
+                links.push_back(
+                    {Utf16ToUtf8(StrOf(ArrOf(item)->items[0])), ArrOf(item)->items[1].i != 0});
+            }
+        }));
+    // A getter that hands out nothing: the record still has its fields.
+    ASSERT_TRUE(engine.BindVariable(
+        "Pair", [] { return Value(); },
+        [&pair](const Value& value) {
+            pair.a = ArrOf(value)->items[0].i;
+            pair.b = ArrOf(value)->items[1].i;
+        }));
+    const RunResult result = engine.Run();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(output, "beta TRUE\n");
+    ASSERT_EQ(links.size(), 3U);
+    EXPECT_EQ(links[0].name, "alpha!");
+    EXPECT_FALSE(links[0].tried);
+    EXPECT_TRUE(links[1].tried);
+    EXPECT_EQ(links[2].name, "gamma");
+    EXPECT_TRUE(links[2].tried);
+    EXPECT_EQ(pair.a, 1);
+    EXPECT_EQ(pair.b, 2);
+}
+
+// Each declaration may come before what it names: a routine before the type of a parameter,
+// an array before its element type, a class before its parent, a property before its
+// methods, a variable before its type.
+TEST(ScriptHostTest, RegistrationOrderDoesNotMatter) {
+    ScriptEngine engine;
+    std::string output;
+    std::string error;
+    auto ok = [&](bool done) { ASSERT_TRUE(done) << error; };
+    ok(RegisterConsole(
+        engine, [&output](const std::string& text) { output += text; }, &error));
+    ok(engine.RegisterRoutine(
+        "function FlagCount(Flags: TFlags): Integer;",
+        [](HostCall& call) {
+            call.ReturnInt(static_cast<std::int64_t>(SetOf(call.Arg(0)).count()));
+        },
+        &error));
+    ok(engine.RegisterVariable("Items", "TItems", &error));
+    ok(engine.RegisterType("TItems = array of TItem;", &error));
+    ok(engine.RegisterType("TItem = record Name: string; end;", &error));
+    ok(engine.RegisterType("TFlags = set of 0..7;", &error));
+    ok(engine.RegisterClass("TChild", "TBase", &error));
+    ok(engine.RegisterProperty(
+        "TBase", "property Size[Index: Integer]: Integer read GetSize; default;", &error));
+    ok(engine.RegisterMethod(
+        "TBase", "function GetSize(Index: Integer): Integer;",
+        [](HostCall& call) { call.ReturnInt(call.Int(0) * 10); }, &error));
+    ok(engine.RegisterClass("TBase", "", &error));
+    engine.AddModule("m", R"(
+var c: TChild;
+begin
+  SetLength(Items, 2);
+  Items[1].Name := 'second';
+  c := TChild.Create;
+  WriteLn(FlagCount([1, 3, 5]), ' ', Items[1].Name, ' ', c[4]);
+end.)");
+    ASSERT_TRUE(engine.Compile()) << engine.Errors().front().message;
+    EXPECT_TRUE(engine.Run().ok);
+    EXPECT_EQ(output, "3 second 40\n");
 }
 
 }  // namespace

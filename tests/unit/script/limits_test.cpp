@@ -4,13 +4,16 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/thread_stack.h"
 #include "script/console.h"
 #include "script/script_engine.h"
+#include "script/stack_floor.h"
 #include "unit/script/script_runner.h"
 
 namespace corvane::script {
 namespace {
 
+using testing::ProgramRun;
 using testing::RunProgram;
 
 TEST(ScriptLimitsTest, RunawayRecursionRaisesCatchableStackOverflow) {
@@ -70,13 +73,146 @@ begin
   except
     on E: EOutOfMemory do WriteLn('ReplaceStr capped');
   end;
+  try
+    Write(1:5000);
+  except
+    on E: EOutOfMemory do WriteLn('width capped');
+  end;
+  try
+    Write(1.5:1:5000);
+  except
+    on E: EOutOfMemory do WriteLn('decimals capped');
+  end;
 end.)",
                                 limits);
     ASSERT_TRUE(run.compiled);
     EXPECT_TRUE(run.result.ok) << run.result.message;
     EXPECT_EQ(run.output,
               "string capped at 512\narray capped\nStringOfChar capped\n"
-              "rows times columns capped\nReplaceStr capped\n");
+              "rows times columns capped\nReplaceStr capped\nwidth capped\ndecimals capped\n");
+}
+
+// A width that Format takes from its arguments is bounded like one written in the format.
+TEST(ScriptLimitsTest, FormatWidthFromAnArgumentIsBounded) {
+    const auto run = RunProgram(R"(
+uses SysUtils;
+begin
+  WriteLn(Format('[%*d]', [5, 42]));
+  try
+    WriteLn(Length(Format('%*d', [2147483647, 1])));
+  except
+    on E: EConvertError do WriteLn('refused');
+  end;
+end.)");
+    ASSERT_TRUE(run.compiled) << run.errors.front().message;
+    EXPECT_TRUE(run.result.ok) << run.result.message;
+    EXPECT_EQ(run.output, "[   42]\nrefused\n");
+}
+
+// Scripts on a thread with a 1 MiB stack, the default stack of a Windows thread: recursion
+// whose every level takes much of the native stack (a long expression, nested blocks,
+// property getters) ends with a catchable EStackOverflow before the call-depth limit.
+class NativeStackTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NativeStackTest, DeepRecursionOnASmallStackEndsInStackOverflow) {
+    ProgramRun run;
+    RunOnThreadWithStack(std::size_t{1} << 20, [&] { run = RunProgram(GetParam()); });
+    ASSERT_TRUE(run.compiled) << run.errors.front().message;
+    EXPECT_TRUE(run.result.ok) << run.result.exceptionClass << ": " << run.result.message;
+    EXPECT_EQ(run.output, "caught EStackOverflow\n");
+}
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int k = 0; k < times; ++k) {
+        out += text;
+    }
+    return out;
+}
+
+const std::string kUnaryMinuses = R"(
+function F(n: Integer): Integer;
+begin
+  if n <= 0 then Result := 0 else Result := )" +
+                                  Repeat("-", 80) + R"(F(n - 1);
+end;
+begin
+  try F(100000); except on E: EStackOverflow do WriteLn('caught ', E.ClassName); end;
+end.)";
+
+const std::string kNestedBlocks = R"(
+function F(n: Integer): Integer;
+begin
+  )" + Repeat("begin ", 40) + "if n <= 0 then Result := 0 else Result := F(n - 1);" +
+                                  Repeat(" end;", 40) + R"(
+end;
+begin
+  try F(100000); except on E: EStackOverflow do WriteLn('caught ', E.ClassName); end;
+end.)";
+
+const std::string kGetters = R"(
+type
+  TNode = class
+    function GetDepth: Integer;
+    property Depth: Integer read GetDepth;
+  end;
+var node: TNode;
+function TNode.GetDepth: Integer;
+begin
+  Result := )" + Repeat("-", 60) +
+                             R"(node.Depth;
+end;
+begin
+  node := TNode.Create;
+  try WriteLn(node.Depth); except on E: EStackOverflow do WriteLn('caught ', E.ClassName); end;
+end.)";
+
+INSTANTIATE_TEST_SUITE_P(Programs, NativeStackTest,
+                         ::testing::Values(kUnaryMinuses.c_str(), kNestedBlocks.c_str(),
+                                           kGetters.c_str()));
+
+// Compiling needs the native stack too: nesting deeper than the stack allows is a compile
+// error, however little stack the thread has.
+TEST(ScriptLimitsTest, NestingDeeperThanTheStackAllowsIsACompileError) {
+    const std::string source = "var x: Integer;\nbegin\n  " + Repeat("begin ", 190) + "x := 1;" +
+                               Repeat(" end;", 190) + "\nend.";
+    ProgramRun run;
+    RunOnThreadWithStack(kStackReserve + (std::size_t{32} << 10),
+                         [&] { run = RunProgram(source); });
+    ASSERT_FALSE(run.compiled);
+    ASSERT_FALSE(run.errors.empty());
+    EXPECT_EQ(run.errors.front().message, "nesting too deep");
+}
+
+// Objects are let go one after another, not recursively: a long list does not overflow
+// the native stack when its head goes.
+TEST(ScriptLimitsTest, LongListsOfObjectsAreLetGoOnASmallStack) {
+    ProgramRun run;
+    RunOnThreadWithStack(std::size_t{1} << 20, [&] {
+        run = RunProgram(R"(
+type TNode = class Next: TNode; end;
+var head: TNode;
+function LongList: TNode;
+var node: TNode; i: Integer;
+begin
+  Result := nil;
+  for i := 1 to 50000 do
+  begin
+    node := TNode.Create;
+    node.Next := Result;
+    Result := node;
+  end;
+end;
+begin
+  head := LongList;
+  head := nil;
+  WriteLn('let go');
+  head := LongList;  { and this one when the run ends }
+end.)");
+    });
+    ASSERT_TRUE(run.compiled) << run.errors.front().message;
+    EXPECT_TRUE(run.result.ok) << run.result.message;
+    EXPECT_EQ(run.output, "let go\n");
 }
 
 TEST(ScriptLimitsTest, EngineErrorsBecomeCatchableExceptions) {

@@ -1,0 +1,25 @@
+#include "script/script_watchdog.h"
+
+namespace corvane::script {
+
+ScriptWatchdog::ScriptWatchdog(ScriptEngine& engine, std::chrono::milliseconds limit)
+    : thread_([this, &engine, limit] {
+          std::unique_lock lock(mutex_);
+          if (!doneChanged_.wait_for(lock, limit, [this] { return done_; })) {
+              expired_ = true;
+              engine.Cancel();
+          }
+      }) {}
+
+void ScriptWatchdog::Done() {
+    {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    doneChanged_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+}  // namespace corvane::script

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "script/script_engine.h"
+
+namespace corvane::script {
+
+// Cancels the engine's script when a time limit passes before Done() (or the destructor)
+// is called: a script that loops for ever stops at its next statement, call or Sleep slice.
+class ScriptWatchdog {
+  public:
+    ScriptWatchdog(ScriptEngine& engine, std::chrono::milliseconds limit);
+    ScriptWatchdog(const ScriptWatchdog&) = delete;
+    ScriptWatchdog& operator=(const ScriptWatchdog&) = delete;
+    ~ScriptWatchdog() { Done(); }
+
+    void Done();
+    // Whether the limit passed and the script was cancelled.
+    bool Expired() const { return expired_.load(); }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable doneChanged_;
+    bool done_ = false;
+    std::atomic<bool> expired_{false};
+    std::thread thread_;
+};
+
+}  // namespace corvane::script
