@@ -16,6 +16,13 @@ class FileDescriptor {
         }
     }
     int get() const { return fd_; }
+    // Takes fd in place of the one held, which is closed.
+    void Reset(int fd) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
     // Closing can report a write error of its own, so callers that care close explicitly.
     int Close() {
         const int result = ::close(fd_);

@@ -118,20 +118,18 @@ std::optional<fs::path> MapWindowsPathInPrefix(const fs::path& prefix,
     // Each component is looked up in the folder opened for the one before it, so a deep
     // path costs one step per component instead of a walk from the root for each.
     std::string host = root.string();
-    std::optional<FileDescriptor> dir;
-    dir.emplace(::open(root.c_str(), kWalkFlags));
+    FileDescriptor dir(::open(root.c_str(), kWalkFlags));
     for (const std::string_view part : NormalizedComponents(windowsPath.substr(2))) {
         std::string name;
-        if (dir && dir->get() >= 0) {
-            name = FindEntryName(dir->get(), part);
+        if (dir.get() >= 0) {
+            name = FindEntryName(dir.get(), part);
         }
         if (name.empty()) {
             // Past what exists the rest is taken as written.
             name = part;
-            dir.reset();
+            dir.Reset(-1);
         } else {
-            const int next = ::openat(dir->get(), name.c_str(), kWalkFlags);
-            dir.emplace(next);
+            dir.Reset(::openat(dir.get(), name.c_str(), kWalkFlags));
         }
         if (host.empty() || host.back() != '/') {
             host += '/';
