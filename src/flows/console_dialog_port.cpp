@@ -72,8 +72,10 @@ void ConsoleDialogPort::InvokeSync(const std::function<void()>& fn) {
 void ConsoleDialogPort::WaitUntil(const std::function<bool()>& done) {
     // No window needs serving here. A wake ends the wait at once; the slice still bounds it
     // for conditions nobody signals (a child process ending).
-    std::unique_lock lock(wakeMutex_);
+    // done() runs without the lock held, so a worker that calls Wake from inside what done()
+    // waits for is never blocked by the wait itself; a Wake between the two still counts.
     while (!done()) {
+        std::unique_lock lock(wakeMutex_);
         wakeSignal_.wait_for(lock, std::chrono::milliseconds(1), [this] { return woken_; });
         woken_ = false;
     }

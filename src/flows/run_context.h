@@ -24,7 +24,7 @@ namespace corvane {
 
 // The state one run shares between its flows: one object per run, handed to every flow, so
 // that tests can run flows side by side. Each field is written by the flow that owns it and
-// read by the others. Only ActiveHttpClient and ExitRequested are touched by a worker and the
+// read by the others. ActiveHttpClient and the atomic flags are touched by a worker and the
 // user-interface thread at the same time; everything else a worker writes, it writes while
 // the user-interface thread waits for it.
 struct RunContext {
@@ -53,8 +53,8 @@ struct RunContext {
     corvane::ActiveHttpClient ActiveHttpClient;
     std::atomic<bool> ExitRequested{false};
     bool UpdateApplied = false;
-    bool DialogBusy = false;
-    bool DownloadCancelled = false;
+    std::atomic<bool> DialogBusy{false};
+    std::atomic<bool> DownloadCancelled{false};
     bool LastDownloadFailed = false;
     bool IgnoredListChanged = false;
     DialogPage PreviousPage = DialogPage::Checking;
