@@ -122,6 +122,13 @@ struct HttpClient::Impl {
         bool requestSent = false;
         Clock::time_point lastActivity;
         LowSpeedGuard lowSpeed{0, Clock::duration::zero()};
+
+        // Bytes went either way: the read time-out starts again and the low-speed window
+        // counts them.
+        void Moved(std::uint64_t bytes) {
+            lastActivity = Clock::now();
+            lowSpeed.Note(bytes, lastActivity);
+        }
         std::optional<TransferFailure> abort;
         std::string abortMessage;
         std::exception_ptr handlerError;
@@ -200,8 +207,7 @@ struct HttpClient::Impl {
 
     bool OnHeaderLine(std::string_view line) {
         Transfer& t = transfer;
-        t.lastActivity = Clock::now();
-        t.lowSpeed.Note(line.size(), t.lastActivity);
+        t.Moved(line.size());
         if (line.starts_with("HTTP/")) {
             // A new reply begins (after a redirect or a 100 Continue).
             statusLine = TrimLine(line);
@@ -268,8 +274,7 @@ struct HttpClient::Impl {
 
     bool OnBody(const char* data, std::size_t size) {
         Transfer& t = transfer;
-        t.lastActivity = Clock::now();
-        t.lowSpeed.Note(size, t.lastActivity);
+        t.Moved(size);
         if (t.errorStatus || !t.finalReply) {
             // An error page never reaches the caller's buffer or file. A short one is read
             // to its end, so that the connection stays usable; a long one is not worth it.
@@ -309,10 +314,7 @@ struct HttpClient::Impl {
             }
         }
         if (now != t.uploaded) {
-            t.lastActivity = Clock::now();
-            if (now > t.uploaded) {
-                t.lowSpeed.Note(static_cast<std::uint64_t>(now - t.uploaded), t.lastActivity);
-            }
+            t.Moved(now > t.uploaded ? static_cast<std::uint64_t>(now - t.uploaded) : 0);
             t.uploaded = now;
             if (work.onWork) {
                 work.onWork(HttpWorkMode::Write, now);

@@ -347,29 +347,31 @@ WineRegistryFile::WineRegistryFile(std::string text)
     });
 }
 
+std::vector<WineRegistryFile::Section>::const_iterator WineRegistryFile::FirstAtOrAfter(
+    std::string_view path) const {
+    return std::lower_bound(
+        sections_.begin(), sections_.end(), path,
+        [](const Section& section, std::string_view name) { return section.path < name; });
+}
+
 bool WineRegistryFile::KeyExists(std::string_view path) const {
     const std::string wanted = NormalizeRegistryPath(path);
     if (wanted.empty()) {
         return true;
     }
-    const auto byPath = [](const Section& section, const std::string& name) {
-        return section.path < name;
-    };
-    const auto exact = std::lower_bound(sections_.begin(), sections_.end(), wanted, byPath);
+    const auto exact = FirstAtOrAfter(wanted);
     if (exact != sections_.end() && exact->path == wanted) {
         return true;
     }
     // Subkeys sort together right after "wanted\", whatever sorts between the two.
     const std::string below = wanted + '\\';
-    const auto sub = std::lower_bound(sections_.begin(), sections_.end(), below, byPath);
+    const auto sub = FirstAtOrAfter(below);
     return sub != sections_.end() && sub->path.compare(0, below.size(), below) == 0;
 }
 
 std::optional<WineRegistryKey> WineRegistryFile::FindKey(std::string_view path) const {
     const std::string wanted = NormalizeRegistryPath(path);
-    const auto found = std::lower_bound(
-        sections_.begin(), sections_.end(), wanted,
-        [](const Section& section, const std::string& name) { return section.path < name; });
+    const auto found = FirstAtOrAfter(wanted);
     if (found == sections_.end() || found->path != wanted) {
         return std::nullopt;
     }

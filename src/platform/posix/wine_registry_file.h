@@ -64,6 +64,9 @@ class WineRegistryFile {
         std::size_t line = 0;
     };
 
+    // The first section whose normalized path is not less than path.
+    std::vector<Section>::const_iterator FirstAtOrAfter(std::string_view path) const;
+
     // The views in lines_ point into *text_, which a move of this object does not relocate.
     std::unique_ptr<const std::string> text_;
     std::vector<std::string_view> lines_;
