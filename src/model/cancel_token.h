@@ -22,8 +22,11 @@ class CancelToken {
     CancelToken(const CancelToken&) = delete;
     CancelToken& operator=(const CancelToken&) = delete;
 
-    // Thread-safe and idempotent; the stops run on the calling thread, outside the lock.
+    // Thread-safe and idempotent; the stops run on the calling thread.
     void Cancel() {
+        // Held while the stops run, so that a registration ending on another thread waits
+        // for its stop to return before what the stop touches goes away.
+        const std::lock_guard running(runMutex_);
         std::map<std::uint64_t, std::function<void()>> stops;
         {
             const std::lock_guard lock(mutex_);
@@ -40,16 +43,18 @@ class CancelToken {
     bool Cancelled() const { return cancelled_.load(); }
 
     // Runs stop at Cancel, or at once when the token is cancelled already. The stop is
-    // removed when the registration ends, so it never reaches an object that is gone; a stop
-    // must not end its own registration.
+    // removed when the registration ends (which waits for a stop already running), so it
+    // never reaches an object that is gone; a stop must not end a registration of its token.
     [[nodiscard]] Registration OnCancel(std::function<void()> stop);
 
   private:
     void Remove(std::uint64_t id) {
+        const std::lock_guard running(runMutex_);
         const std::lock_guard lock(mutex_);
         stops_.erase(id);
     }
 
+    std::mutex runMutex_;
     mutable std::mutex mutex_;
     std::atomic<bool> cancelled_{false};
     std::uint64_t nextId_ = 1;
