@@ -75,6 +75,7 @@ DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, Services
             return result.started;
         };
     }
+    view_.AttachEvents(this);
     // The pictures that never change; the update page's is chosen when it shows.
     view_.SetPicture(DialogPage::Checking, PagePicture::Animation);
     view_.SetPicture(DialogPage::Information, PagePicture::Information);
@@ -95,7 +96,9 @@ DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, Services
     }
 }
 
-DialogPresenter::~DialogPresenter() = default;
+DialogPresenter::~DialogPresenter() {
+    view_.AttachEvents(nullptr);
+}
 
 DialogPresenter::ButtonShown& DialogPresenter::Button(DialogButton button) {
     return buttons_[static_cast<std::size_t>(button)];

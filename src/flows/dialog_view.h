@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flows/dialog_port.h"
+#include "flows/dialog_events.h"
 #include "platform/shell_execute.h"
 
 namespace corvane {
@@ -74,6 +75,9 @@ class DialogView {
   public:
     virtual ~DialogView() = default;
 
+    // Where the windows report what the user did; null: nowhere (the presenter is gone).
+    virtual void AttachEvents(DialogEvents* events) = 0;
+
     // The dialog. Switching only shows the page: what a switch means is the presenter's.
     virtual void ShowPage(DialogPage page) = 0;
     virtual void SetPicture(DialogPage page, PagePicture picture) = 0;
@@ -129,6 +133,10 @@ class DialogView {
     // Keeps the windows alive (their events are handled, InvokeSync calls run) until done()
     // is true; costs no processor time while nothing happens.
     virtual void WaitUntil(const std::function<bool()>& done) = 0;
+    // The same, where the run waits for the user and nothing else: only the user's acts end
+    // this wait. A view that acts for a user (a simulation) acts here, never in WaitUntil,
+    // where the run waits for a worker.
+    virtual void WaitForUser(const std::function<bool()>& done) = 0;
     // Callable from any thread: a WaitUntil in progress asks done() again at once.
     virtual void Wake() = 0;
     // The windows are going away; see InvokeSync. Idempotent.

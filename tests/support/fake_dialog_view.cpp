@@ -282,9 +282,23 @@ bool FakeDialogView::InvokeSync(const std::function<void()>& fn) {
     return queue_.Invoke(fn);
 }
 
+void FakeDialogView::AttachEvents(DialogEvents* attached) {
+    events = attached;
+}
+
 void FakeDialogView::WaitUntil(const std::function<bool()>& done) {
     OnOwnerThread("WaitUntil");
     Record("WaitUntil");
+    Wait(done);
+}
+
+void FakeDialogView::WaitForUser(const std::function<bool()>& done) {
+    OnOwnerThread("WaitForUser");
+    Record("WaitForUser");
+    Wait(done);
+}
+
+void FakeDialogView::Wait(const std::function<bool()>& done) {
     for (;;) {
         queue_.RunPending();
         if (done()) {

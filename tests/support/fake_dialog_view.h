@@ -68,6 +68,9 @@ class FakeDialogView final : public DialogView {
     // Run, one at a time, each time a WaitUntil looks again: what the user does meanwhile.
     std::deque<std::function<void()>> duringWait;
 
+    DialogEvents* events = nullptr;
+
+    void AttachEvents(DialogEvents* attached) override;
     void ShowPage(DialogPage page) override;
     void SetPicture(DialogPage page, PagePicture picture) override;
     void SetLabelText(DialogLabel label, const std::string& text) override;
@@ -97,6 +100,7 @@ class FakeDialogView final : public DialogView {
     void PlayDefaultSound() override;
     [[nodiscard]] bool InvokeSync(const std::function<void()>& fn) override;
     void WaitUntil(const std::function<bool()>& done) override;
+    void WaitForUser(const std::function<bool()>& done) override;
     void Wake() override;
     void ShutDown() override;
 
@@ -106,6 +110,7 @@ class FakeDialogView final : public DialogView {
   private:
     void OnOwnerThread(const char* call) const;
     void Record(std::string line);
+    void Wait(const std::function<bool()>& done);
 
     const std::thread::id owner_;
     UiCallQueue queue_;
