@@ -126,6 +126,10 @@ void DialogPresenter::ShowMainWindow() {
     view_.ShowMainWindow();
 }
 
+void DialogPresenter::SetApplicationIcon(std::uintptr_t nativeIcon) {
+    view_.SetApplicationIcon(nativeIcon);
+}
+
 void DialogPresenter::ShowDialog() {
     if (dialogClosed_) {
         return;
@@ -419,9 +423,13 @@ void DialogPresenter::LeaveOptionsPage() {
     ShowPage(context_.PreviousPage);
 }
 
+void DialogPresenter::RunUpdateCheck() {
+    services_.check(context_, *port_);
+}
+
 void DialogPresenter::RepeatCheck() {
     ShowPage(DialogPage::Checking);
-    services_.check(context_, *port_);
+    RunUpdateCheck();
     if (context_.ExitRequested.load()) {
         return;
     }
@@ -472,8 +480,8 @@ void DialogPresenter::OnLinkClicked(const std::string& target) {
     }
 }
 
-void DialogPresenter::RunShell(const ShellExecuteRequest& request) {
-    services_.shell(request);
+bool DialogPresenter::RunShell(const ShellExecuteRequest& request) {
+    return services_.shell(request);
 }
 
 void DialogPresenter::OnProxyToggled(bool checked) {

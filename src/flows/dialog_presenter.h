@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +62,8 @@ class DialogPresenter final : public DialogEvents {
     void SetTitle(const std::string& title);
     const std::string& Title() const { return title_; }
     void ShowMainWindow();
+    // 0: the program's own icon.
+    void SetApplicationIcon(std::uintptr_t nativeIcon);
     void ShowDialog();
     void HideDialog();
     bool DialogVisible() const { return dialogVisible_; }
@@ -75,6 +78,11 @@ class DialogPresenter final : public DialogEvents {
     bool ProgressVisible() const { return progressVisible_; }
     // The run ends: every animation stops.
     void StopAnimations();
+    // The update check of the run's start, through the check of the services; the pages are
+    // the run's to switch.
+    void RunUpdateCheck();
+    // Hands a request to the shell; a refusal has been shown in a box when this returns false.
+    bool RunShell(const ShellExecuteRequest& request);
 
     // Pages, texts and buttons, for the run and the flows.
     // Switches the dialog to a page and sets its picture, its text and the buttons. A
@@ -144,7 +152,6 @@ class DialogPresenter final : public DialogEvents {
     void SaveIgnoredList();
     void ShowWriteErrors(const SettingsWriteResult& result);
     void CloseProgressWindow();
-    void RunShell(const ShellExecuteRequest& request);
 
     RunContext& context_;
     DialogView& view_;

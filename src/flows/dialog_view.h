@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -123,6 +124,9 @@ class DialogView {
     // The hidden main window: a borderless window of zero size at the centre of the desktop,
     // owner of the boxes and carrier of the close from the taskbar.
     virtual void ShowMainWindow() = 0;
+    // The icon of the application's windows and taskbar button: a native icon handle the
+    // platform made (an HICON on Windows), or 0 for the program's own icon.
+    virtual void SetApplicationIcon(std::uintptr_t nativeIcon) = 0;
     virtual void PlayDefaultSound() = 0;
 
     // Callable from any thread: runs fn on the windows' thread and returns true once it has

@@ -282,6 +282,12 @@ bool FakeDialogView::InvokeSync(const std::function<void()>& fn) {
     return queue_.Invoke(fn);
 }
 
+void FakeDialogView::SetApplicationIcon(std::uintptr_t nativeIcon) {
+    OnOwnerThread("SetApplicationIcon");
+    Record("SetApplicationIcon " + std::to_string(nativeIcon));
+    applicationIcon = nativeIcon;
+}
+
 void FakeDialogView::AttachEvents(DialogEvents* attached) {
     events = attached;
 }

@@ -63,6 +63,7 @@ class FakeDialogView final : public DialogView {
     std::string progressStatus;
     std::string progressHint;
     bool mainWindowShown = false;
+    std::uintptr_t applicationIcon = 0;
     int sounds = 0;
 
     // Run, one at a time, each time a WaitUntil looks again: what the user does meanwhile.
@@ -97,6 +98,7 @@ class FakeDialogView final : public DialogView {
     void SetProgressStatus(const std::string& text) override;
     void SetProgressHint(const std::string& text) override;
     void ShowMainWindow() override;
+    void SetApplicationIcon(std::uintptr_t nativeIcon) override;
     void PlayDefaultSound() override;
     [[nodiscard]] bool InvokeSync(const std::function<void()>& fn) override;
     void WaitUntil(const std::function<bool()>& done) override;
