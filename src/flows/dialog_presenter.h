@@ -61,6 +61,8 @@ class DialogPresenter final : public DialogEvents {
     void PrepareDialog();
     void SetTitle(const std::string& title);
     const std::string& Title() const { return title_; }
+    // The user's decimal separator, as the size texts use it.
+    const std::string& DecimalSeparator() const { return decimalSeparator_; }
     void ShowMainWindow();
     // 0: the program's own icon.
     void SetApplicationIcon(std::uintptr_t nativeIcon);

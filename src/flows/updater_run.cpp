@@ -72,7 +72,8 @@ class UpdaterRun {
           config_(context.Config),
           view_(view),
           environment_(environment),
-          presenter_(context, view, environment.Services) {}
+          presenter_(context, view, environment.Services),
+          flows_(context, presenter_, view, environment.Flows) {}
 
     int Run() {
         Start();
@@ -100,7 +101,7 @@ class UpdaterRun {
                                                ? RebuildCommandLine(environment_.Arguments)
                                                : environment_.RawCommandLine;
         DeleteOldProgramCopy(environment_.ExePath);
-        presenter_.SetUpdateActions(environment_.Actions);
+        presenter_.SetUpdateActions(&flows_);
         presenter_.SetTitle(kStartCaption);
         config_ = StartRunConfig(environment_.ExePath, rawCommandLine, now);
         context_.UpdateState = TUpdateState::Checking;
@@ -297,6 +298,7 @@ class UpdaterRun {
     DialogView& view_;
     const RunEnvironment& environment_;
     DialogPresenter presenter_;
+    UpdateFlows flows_;
     ProgramIcon gameIcon_;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flows/dialog_presenter.h"
+#include "flows/update_flows.h"
 #include "install/shell_run.h"
 #include "startup/local_date_time.h"
 #include "startup/tls_provisioning.h"
@@ -13,7 +14,6 @@
 namespace corvane {
 
 class DialogView;
-class UpdateActions;
 struct RunContext;
 
 // What the run takes from the program around it. The program fills it from the process;
@@ -36,8 +36,9 @@ struct RunEnvironment {
     // The check and the shell of the dialog (links, the restart, the game's start); unset
     // members take the program's own.
     DialogPresenter::Services Services;
-    // The download and integration flows; null: their button and link do nothing.
-    UpdateActions* Actions = nullptr;
+    // What the download button and the integration link run; unset members take the
+    // program's own (a download without an attempt fails as damaged).
+    UpdateFlowServices Flows;
 };
 
 // The program's run from its start to its end: configuration, folders and settings, the

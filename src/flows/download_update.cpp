@@ -1,0 +1,191 @@
+// The download button: the reuse question, one attempt on a worker, and what follows it.
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "flows/dialog_presenter.h"
+#include "flows/dialog_view.h"
+#include "flows/download_progress.h"
+#include "flows/run_context.h"
+#include "flows/update_flows.h"
+#include "platform/locale_info.h"
+#include "text/label_markup.h"
+#include "text/path_text.h"
+#include "text/text_format.h"
+
+namespace corvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The worker's requests to the windows, each run on the windows' thread while the worker
+// waits; once the windows are going away the call is dropped and the worker goes on.
+class WindowChannel final : public DownloadAttemptChannel {
+  public:
+    WindowChannel(DialogPresenter& presenter, DialogView& view, DownloadProgressLine& line,
+                  CancelToken& token)
+        : presenter_(presenter), view_(view), line_(line), token_(token) {}
+
+    void Progress(std::int64_t received, std::int64_t total) override {
+        (void)view_.InvokeSync([&] {
+            presenter_.SetLabelText(DialogLabel::Progress, line_.Update(received, total));
+        });
+    }
+
+    void ShowMessage(const std::string& text) override {
+        (void)view_.InvokeSync([&] {
+            presenter_.ShowMessage(
+                {text, presenter_.Title(), MessageIcon::None, MessageButtons::Ok, MessageAnswer::Ok},
+                BoxOwner::Dialog);
+        });
+    }
+
+    CancelToken& Cancel() override { return token_; }
+
+  private:
+    DialogPresenter& presenter_;
+    DialogView& view_;
+    DownloadProgressLine& line_;
+    CancelToken& token_;
+};
+
+}  // namespace
+
+std::uint64_t FileSize64(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        return 0;
+    }
+    const std::uintmax_t size = fs::file_size(path, error);
+    return error ? 0 : size;
+}
+
+UpdateFlows::UpdateFlows(RunContext& context, DialogPresenter& presenter, DialogView& view,
+                         UpdateFlowServices services)
+    : context_(context), presenter_(presenter), view_(view), services_(std::move(services)) {}
+
+void UpdateFlows::WaitFor(const std::function<bool()>& done) {
+    view_.WaitUntil(done);
+}
+
+void UpdateFlows::DownloadAndInstall() {
+    context_.UpdateApplied = false;
+    context_.ExitRequested = false;
+    context_.DownloadCancelled = false;
+    const TLocalizer& texts = context_.Texts();
+    const UpdateInfo& info = context_.Info;
+    presenter_.SetLabelText(DialogLabel::Progress, "...");
+    presenter_.ShowPage(DialogPage::Progress);
+
+    const fs::path& file = context_.PatchFilePath;
+    const bool mayReuse = context_.Config.Mode != RunMode::SETUP && !info.PatchIsTorrent &&
+                          !file.empty() && !context_.LastDownloadFailed && info.PatchSize >= 0 &&
+                          FileSize64(file) == static_cast<std::uint64_t>(info.PatchSize) &&
+                          fs::exists(file);
+    bool answeredNo = false;
+    if (mayReuse) {
+        const MessageAnswer answer = presenter_.ShowMessage(
+            {FormatText(texts.UpdateOnDisk, {PathToUtf8(file)}), texts.UpdateOnDiskCapt,
+             MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes},
+            BoxOwner::Dialog);
+        answeredNo = answer != MessageAnswer::Yes;
+    }
+    const bool downloaded = !answeredNo && DownloadUpdate();
+    if (downloaded || answeredNo) {
+        if (info.PatchIsTorrent) {
+            TorrentFileOpen();
+        } else {
+            InstallUpdate();
+        }
+    }
+}
+
+bool UpdateFlows::DownloadUpdate() {
+    const TLocalizer& texts = context_.Texts();
+    presenter_.SetLabelText(DialogLabel::Progress, texts.DlGetLinkStatus);
+
+    DownloadAttemptRequest request;
+    if (const auto index = presenter_.ChosenLink()) {
+        request.MirrorIndex = *index;
+        request.Link = context_.Info.PatchLinks[*index];
+        context_.MarkedMirror = static_cast<int>(*index);
+    }
+    request.UserAgent =
+        request.Link.UserAgent.empty() ? kDefaultDownloadUserAgent : request.Link.UserAgent;
+    request.DestFilePath = context_.PatchFilePath;
+    request.TmpFilePath = context_.PatchFilePath;
+    request.TmpFilePath += ".tmp";
+
+    DownloadAttemptResult result;
+    if (context_.PatchFilePath.empty() || context_.Info.PatchLinks.empty() || !services_.attempt) {
+        // A name that is no file name (or no link at all) can be shown but not fetched.
+        result.ResultText = context_.Info.PatchIsTorrent ? texts.InvalidTorrFile
+                                                         : texts.InvalidUpdateFile;
+    } else {
+        result = RunAttempt(request);
+    }
+    if (context_.ExitRequested.load() || context_.DownloadCancelled.load()) {
+        return false;
+    }
+    context_.LastDownloadFailed = !result.Result;
+    std::error_code ignored;
+    if (result.Result) {
+        fs::remove(request.DestFilePath, ignored);
+        fs::rename(request.TmpFilePath, request.DestFilePath, ignored);
+        presenter_.SetLabelText(DialogLabel::Progress, texts.DlDone);
+        return true;
+    }
+    if (!request.TmpFilePath.empty() && !context_.PatchFilePath.empty()) {
+        fs::remove(request.TmpFilePath, ignored);
+    }
+    ShowDownloadError(request, result.ResultText);
+    return false;
+}
+
+DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& request) {
+    const auto token = std::make_shared<CancelToken>();
+    DownloadProgressLine line(context_.Texts(), context_.Config.Lang,
+                              presenter_.DecimalSeparator(), context_.Info.PatchIsTorrent);
+    WindowChannel channel(presenter_, view_, line, *token);
+    DownloadAttemptResult result;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        try {
+            result = services_.attempt(context_, request, channel);
+        } catch (const std::exception& error) {
+            result.Result = false;
+            result.ResultText = error.what();
+        }
+        finished = true;
+        view_.Wake();
+    });
+    WaitFor([&] {
+        if (context_.DownloadCancelled.load() || context_.ExitRequested.load()) {
+            token->Cancel();
+        }
+        return finished.load();
+    });
+    worker.join();
+    return result;
+}
+
+void UpdateFlows::ShowDownloadError(const DownloadAttemptRequest& request,
+                                    const std::string& resultText) {
+    const TLocalizer& texts = context_.Texts();
+    // The error and the link come from a file host and a mirror: they enter the mark-up
+    // escaped, so they can add no link of their own.
+    context_.ErrorPageText =
+        FormatText(context_.Info.PatchIsTorrent ? texts.TorrDlError : texts.UpdateDlError,
+                   {LabelMarkupFromMessage(resultText), EscapeLabelMarkup(request.Link.Url),
+                    EscapeLabelMarkup(request.Link.MirrorName)});
+    presenter_.ShowPage(DialogPage::Error);
+}
+
+void UpdateFlows::Integrate() {
+    if (services_.integrate) {
+        services_.integrate();
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,104 @@
+// The update's installer: checked against the signed document, run, and its exit code
+// turned into the dialog's last page.
+#include <array>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+#include "flows/dialog_presenter.h"
+#include "flows/dialog_view.h"
+#include "flows/run_context.h"
+#include "flows/scope_exit.h"
+#include "flows/update_flows.h"
+#include "platform/system_error_text.h"
+#include "text/label_markup.h"
+#include "text/string_utils.h"
+#include "text/text_format.h"
+#include "updateinfo/file_sha256.h"
+
+namespace corvane {
+namespace fs = std::filesystem;
+
+std::string InstallerExitText(const TLocalizer& texts, std::int32_t exitCode,
+                              const std::string& fallback) {
+    const std::array<const std::string*, 9> table{
+        &texts.UpdErrorLowDiskSpace,   &texts.UpdErrorGameNotFound,
+        &texts.UpdErrorGameVerHigher,  &texts.UpdErrorGameVerMismatch,
+        &texts.UpdErrorPatcherStartError, &texts.UpdErrorPatcherError,
+        &texts.UpdErrorOnlyForRus,     &texts.UpdErrorOnlyForEng,
+        &texts.UpdErrorLangMismatch};
+    if (exitCode >= 10001 && exitCode <= 10009) {
+        return *table[static_cast<std::size_t>(exitCode - 10001)];
+    }
+    return fallback;
+}
+
+bool UpdateFlows::UpdateFileAuthentic() {
+    const UpdateInfo& info = context_.Info;
+    // A document that names no digest gives nothing to check the file against: such a
+    // file is never run.
+    if (info.PatchFileSha256.size() != 64) {
+        return false;
+    }
+    FileDigest digest;
+    bool read = false;
+    std::atomic<bool> finished{false};
+    std::thread hasher([&] {
+        std::string ignored;
+        read = Sha256OfFile(context_.PatchFilePath, digest, ignored);
+        finished = true;
+        view_.Wake();
+    });
+    WaitFor([&] { return finished.load(); });
+    hasher.join();
+    const bool sizeMatches =
+        info.PatchSize <= 0 || digest.Size == static_cast<std::uint64_t>(info.PatchSize);
+    return read && sizeMatches && EqualsIgnoreCase(digest.Sha256, info.PatchFileSha256);
+}
+
+void UpdateFlows::InstallUpdate() {
+    const TLocalizer& texts = context_.Texts();
+    std::string errorText = texts.UnkSetupErrorMsg;
+    std::int32_t exitCode = 0;
+    {
+        presenter_.SetButtonEnabled(DialogButton::CancelOk, false);
+        context_.DialogBusy = true;
+        const ScopeExit idle([&] {
+            presenter_.SetButtonEnabled(DialogButton::CancelOk, true);
+            context_.DialogBusy = false;
+        });
+        presenter_.SetLabelText(DialogLabel::Progress, texts.InstallStatus);
+        if (!context_.Config.NoInstall) {
+            if (!UpdateFileAuthentic()) {
+                std::error_code ignored;
+                fs::remove(context_.PatchFilePath, ignored);
+                errorText = texts.InvalidUpdateFile;
+                exitCode = -1;
+            } else {
+                const KeepAliveWait wait = [this](const std::function<bool()>& done) {
+                    WaitFor(done);
+                };
+                const bool started =
+                    services_.runInstaller
+                        ? services_.runInstaller(wait, context_.PatchFilePath,
+                                                 context_.Info.PatchCmdLine, exitCode)
+                        : RunAndWait(wait, context_.PatchFilePath, context_.Info.PatchCmdLine, {},
+                                     exitCode);
+                if (!started) {
+                    errorText = SystemErrorText(static_cast<std::uint32_t>(exitCode));
+                }
+            }
+        }
+    }
+    if (exitCode != 0) {
+        context_.ErrorPageText = FormatText(
+            texts.UpdateInstError,
+            {LabelMarkupFromMessage(InstallerExitText(texts, exitCode, errorText)), exitCode});
+        presenter_.ShowPage(DialogPage::Error);
+        return;
+    }
+    context_.UpdateApplied = true;
+    presenter_.ShowPage(DialogPage::Done);
+}
+
+}  // namespace corvane

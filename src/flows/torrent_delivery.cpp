@@ -1,0 +1,68 @@
+// The .torrent file's hand-over: onto the desktop, then to the program the user opens such
+// files with.
+#include <system_error>
+
+#include "flows/dialog_presenter.h"
+#include "flows/run_context.h"
+#include "flows/scope_exit.h"
+#include "flows/update_flows.h"
+#include "platform/user_folders.h"
+#include "text/path_text.h"
+#include "text/text_format.h"
+
+namespace corvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The desktop, made when missing; empty when there is none to be had.
+fs::path FindDesktop(const std::function<fs::path()>& desktopDir) {
+    try {
+        fs::path desktop = desktopDir ? desktopDir() : DesktopDir();
+        std::error_code error;
+        fs::create_directories(desktop, error);
+        return fs::is_directory(desktop, error) ? desktop : fs::path();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+void UpdateFlows::TorrentFileOpen() {
+    const TLocalizer& texts = context_.Texts();
+    presenter_.SetButtonEnabled(DialogButton::CancelOk, false);
+    context_.DialogBusy = true;
+    const ScopeExit finish([&] {
+        presenter_.SetLabelText(DialogLabel::Progress, texts.TorrentFinishing);
+        presenter_.SetButtonEnabled(DialogButton::CancelOk, true);
+        context_.DialogBusy = false;
+        presenter_.CloseDialog();
+    });
+    presenter_.SetLabelText(DialogLabel::Progress, texts.TorrentOpenStatus);
+    const fs::path& file = context_.PatchFilePath;
+    const fs::path name = file.filename();
+    // Without a desktop the file stays where it was downloaded, rather than in the root of
+    // some drive.
+    const fs::path desktop = FindDesktop(services_.desktopDir);
+    const fs::path target = desktop.empty() ? file : desktop / name;
+    std::error_code error;
+    // A file of that name on the desktop is the user's: it stays, and is what opens.
+    if (target != file && !fs::exists(target, error)) {
+        fs::rename(file, target, error);
+        if (error && fs::copy_file(file, target, error)) {
+            fs::remove(file, error);  // another file system: the desktop got a copy
+        }
+    }
+    presenter_.ShowMessage({FormatText(texts.TorrentOpenMsg, {PathToUtf8(name)}),
+                            texts.TorrentOpenMsgCapt, MessageIcon::Information, MessageButtons::Ok,
+                            MessageAnswer::Ok},
+                           BoxOwner::Dialog);
+    ShellExecuteRequest open;
+    open.operation = "open";
+    open.fileName = PathToUtf8(target);
+    presenter_.RunShell(open);
+    context_.UpdateApplied = true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "flows/download_attempt.h"
+#include "flows/update_actions.h"
+#include "install/run_and_wait.h"
+
+namespace corvane {
+
+class DialogPresenter;
+class TLocalizer;
+class DialogView;
+struct RunContext;
+
+// Starts the update's installer and waits for it while the windows stay alive; the
+// program's is RunAndWait.
+using InstallerRunner =
+    std::function<bool(const KeepAliveWait& wait, const std::filesystem::path& installer,
+                       const std::string& parameters, std::int32_t& exitCode)>;
+
+// The integration of the done page's link, run on the windows' thread.
+using IntegrationFlow = std::function<void()>;
+
+struct UpdateFlowServices {
+    // Required for a download; without it every attempt fails as damaged.
+    DownloadAttempt attempt;
+    InstallerRunner runInstaller;
+    // Where a .torrent file goes; the program's is the user's desktop.
+    std::function<std::filesystem::path()> desktopDir;
+    IntegrationFlow integrate;
+};
+
+// What the dialog's download button and integration link start: one download attempt on
+// a worker with the dialog alive, then the installation of the file or the hand-over of the
+// .torrent file, each ending on a page of the dialog.
+class UpdateFlows final : public UpdateActions {
+  public:
+    UpdateFlows(RunContext& context, DialogPresenter& presenter, DialogView& view,
+                UpdateFlowServices services);
+
+    void DownloadAndInstall() override;
+    void Integrate() override;
+
+    // One attempt; true when the file is in place at PatchFilePath.
+    bool DownloadUpdate();
+    void TorrentFileOpen();
+    void InstallUpdate();
+
+  private:
+    DownloadAttemptResult RunAttempt(const DownloadAttemptRequest& request);
+    void ShowDownloadError(const DownloadAttemptRequest& request, const std::string& resultText);
+    // Whether the file is the one the signed document describes: its digest, and its size
+    // when the document names one. Hashed on a worker while the windows stay alive.
+    bool UpdateFileAuthentic();
+    void WaitFor(const std::function<bool()>& done);
+
+    RunContext& context_;
+    DialogPresenter& presenter_;
+    DialogView& view_;
+    UpdateFlowServices services_;
+};
+
+// The size of a file, 0 when there is none (or it is no regular file).
+std::uint64_t FileSize64(const std::filesystem::path& path);
+
+// The text of an installer's exit code for the error page; the fallback for codes outside
+// the table.
+std::string InstallerExitText(const TLocalizer& texts, std::int32_t exitCode,
+                              const std::string& fallback);
+
+}  // namespace corvane
