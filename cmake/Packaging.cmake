@@ -1,0 +1,33 @@
+# Installed layout (FHS and XDG places) and the Debian package.
+include(GNUInstallDirs)
+
+install(FILES "${PROJECT_SOURCE_DIR}/resources/corvane.desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+foreach(size 48 256)
+  if(EXISTS "${PROJECT_SOURCE_DIR}/resources/icons/corvane-${size}.png")
+    install(FILES "${PROJECT_SOURCE_DIR}/resources/icons/corvane-${size}.png"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+            RENAME corvane.png)
+  endif()
+endforeach()
+install(FILES "${PROJECT_SOURCE_DIR}/docs/man/corvane-publish.1"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "corvane")
+set(CPACK_PACKAGE_VENDOR "Corvane developers")
+set(CPACK_PACKAGE_CONTACT "Corvane developers <corvane@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Updater for games installed from repacks")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Corvane finds a game installed from a repack (natively or in a Wine prefix), asks the\n"
+    "publisher's mirrors for a signed update, downloads it and runs its installer.\n"
+    "It also ships corvane-publish, the publisher's tool.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "corvane")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+# dpkg-shlibdeps names the libraries' Debian packages from what the programs link.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine64, xdg-utils")
+include(CPack)
