@@ -46,10 +46,11 @@ class DownloadAttemptChannel {
 };
 
 // Runs one attempt on the calling (worker) thread: the parser script turns the link into a
-// direct address, and the file is fetched into request.TmpFilePath. The run's context is
-// read only: the windows' thread waits meanwhile.
+// direct address, and the file is fetched into request.TmpFilePath. The windows' thread
+// waits meanwhile, so the attempt may write the run's values that a parser script shares
+// (the update's name and links, the chosen mirror).
 using DownloadAttempt = std::function<DownloadAttemptResult(
-    const RunContext& context, const DownloadAttemptRequest& request,
+    RunContext& context, const DownloadAttemptRequest& request,
     DownloadAttemptChannel& channel)>;
 
 }  // namespace corvane

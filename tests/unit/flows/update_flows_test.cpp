@@ -36,7 +36,7 @@ class UpdateFlowsTest : public PresenterTest {
         context.Info.PatchFileSha256 = Sha256Hex(kPatch);
         context.PatchFilePath = context.Config.UpdatesDir / "patch.exe";
         UpdateFlowServices services;
-        services.attempt = [this](const RunContext&, const DownloadAttemptRequest& request,
+        services.attempt = [this](RunContext&, const DownloadAttemptRequest& request,
                                   DownloadAttemptChannel& channel) {
             ++attempts;
             requests.push_back(request);
