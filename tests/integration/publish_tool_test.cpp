@@ -78,6 +78,29 @@ json Link(const std::string& name, const std::string& url, const std::string& ag
     return {{"MirrorName", name}, {"Url", url}, {"UserAgent", agent}, {"Tried", false}};
 }
 
+TEST_F(PublishTool, EveryCommandExplainsItselfAndTheToolTellsItsVersion) {
+    const ToolRun version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.starts_with("corvane-publish ")) << version.out;
+    const std::string list = Run({"help"}).out;
+    for (const char* command : {"run-script", "show-info", "keygen", "pack-info", "pack-parser",
+                                "game-info", "describe-patch", "check"}) {
+        const ToolRun help = Run({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0) << command;
+        EXPECT_TRUE(help.out.starts_with(std::string("usage: corvane-publish ") + command))
+            << help.out;
+        // Every option of the usage line is explained below it.
+        const std::string usage = help.out.substr(0, help.out.find('\n'));
+        for (std::size_t at = usage.find("--"); at != std::string::npos;
+             at = usage.find("--", at + 2)) {
+            const std::string option = usage.substr(at, usage.find_first_of(" ]", at) - at);
+            EXPECT_NE(help.out.find(option, usage.size()), std::string::npos)
+                << command << " " << option;
+        }
+        EXPECT_NE(list.find(command), std::string::npos) << command;
+    }
+}
+
 TEST_F(PublishTool, ShowInfoPrintsEveryFieldOfTheGameSection) {
     const json info = ShowInfo({(kSamples / "v0.ini").string()});
 

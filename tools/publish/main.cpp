@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command_help.h"
 #include "command_line.h"
 #include "commands.h"
 #include "platform/memory_allocator.h"
@@ -18,20 +19,41 @@ void PrintUsage(std::ostream& out) {
     }
 }
 
+bool AsksForHelp(const std::vector<std::string>& args) {
+    for (const auto& arg : args) {
+        if (arg == "--") {
+            return false;  // what follows belongs to the program a command runs
+        }
+        if (arg == "--help" || arg == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
 int Run(int argc, char** argv) {
     if (argc < 2) {
         PrintUsage(std::cerr);
         return 2;
     }
     const std::string name = argv[1];
-    if (name == "--help" || name == "help") {
+    if (name == "--help" || name == "-h" || name == "help") {
         PrintUsage(std::cout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::cout << "corvane-publish " CORVANE_VERSION "\n";
         return 0;
     }
     const std::vector<std::string> args(argv + 2, argv + argc);
     for (const auto& command : corvane::publish::Commands()) {
         if (name != command.name) {
             continue;
+        }
+        if (AsksForHelp(args)) {
+            std::cout << "usage: corvane-publish " << command.usage << "\n\n"
+                      << corvane::publish::CommandHelp(name);
+            return 0;
         }
         try {
             return command.run(args);

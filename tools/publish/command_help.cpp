@@ -1,0 +1,118 @@
+#include "command_help.h"
+
+#include <map>
+
+namespace corvane::publish {
+namespace {
+
+// What each command does and what every option means, as `COMMAND --help` prints it under
+// the command's usage line. Kept apart from the command table so a new option is explained
+// where all the others are.
+const std::map<std::string, std::string, std::less<>>& HelpTexts() {
+    static const std::map<std::string, std::string, std::less<>> texts = {
+        {"run-script",
+         "Runs a Pascal script with the engine the updater uses and prints what it writes.\n"
+         "  FILE.pas               the script\n"
+         "  --time-limit SECONDS   stop a script that runs longer (default 30)\n"
+         "Exit code 1 when the script does not compile, raises or hits the limit.\n"},
+        {"show-info",
+         "Reads a version-info document (UTF-16 INI, vN.ini) as the updater would and prints\n"
+         "the update it describes as JSON.\n"
+         "  FILE                   the document\n"
+         "  --mode M               updater (default), setup or launcher: which section is read\n"
+         "  --lang L               ru (default) or en: the language of the texts\n"},
+        {"keygen",
+         "Makes a publisher key pair: DIR/publisher.key (secret, keep it) and\n"
+         "DIR/publisher.pub (give it to the program's build).\n"
+         "  --out DIR              the folder to write them to (made when missing)\n"},
+        {"pack-info",
+         "Signs version-info documents and packs them as the mirror's GUID.zip.\n"
+         "  --guid GUID            the game's GUID; each signature names it\n"
+         "  --key SECRETFILE       the publisher's secret key (from keygen)\n"
+         "  --out FILE.zip         the package to write\n"
+         "  DOC...                 the documents, named vN.ini with distinct numbers N\n"},
+        {"pack-parser",
+         "Compiles a parser script against the updater's host interface, then scrambles,\n"
+         "signs and packs it as Parser.zip. Code that does not compile is refused with its\n"
+         "errors and their lines.\n"
+         "  --guid GUID            the game's GUID; the signature names it\n"
+         "  --key SECRETFILE       the publisher's secret key\n"
+         "  --in Parser.pas        the script\n"
+         "  --out Parser.zip       the package to write\n"},
+        {"game-info",
+         "Shows how the updater sees an installed game in this machine's registry (on Linux\n"
+         "the Wine prefix of WINEPREFIX).\n"
+         "  --guid GUID            the game's GUID\n"
+         "  --component NAME       also say whether the installer selected this component\n"
+         "                         (repeatable)\n"},
+        {"describe-patch",
+         "Prints the size and SHA-256 of an update file, the PatchFileSize and\n"
+         "PatchFileSha256 lines its signed document needs.\n"
+         "  --file PATCH           the update file\n"},
+        {"check",
+         "Runs the updater's whole update check against mirrors and prints the outcome,\n"
+         "every attempt and the chosen update as JSON.\n"
+         "  --guid GUID            the game's GUID\n"
+         "  --game-ver N           the installed release's version (default 0)\n"
+         "  --mode M, --lang L     as the updater's /MODE and /LANG (updater, ru)\n"
+         "  --mirror URL           a mirror to ask instead of the built-in ones (repeatable)\n"
+         "  --reserve-url URL      the address of the reserve mirror list\n"
+         "  --start-index N        the mirror to start with (default: drawn at random)\n"
+         "  --test-server HOST     ask the test server, as /TESTSERVER=HOST\n"
+         "  --ignored LIST         versions the user ignores, comma-separated\n"
+         "  --key PUBFILE          trust this publisher key too (repeatable)\n"
+         "  --proxy HOST:PORT      go through an HTTP proxy\n"
+         "  --proxy-user U, --proxy-pass P   its login\n"
+         "  --timeout-ms N         connect and read time-out of each request\n"
+         "  --updates-dir DIR      the updates folder the file's path is made in\n"},
+        {"simulate",
+         "Runs the real updater with the command line ARGS, with windows that print one JSON\n"
+         "object per line for every call the program makes to them, then {\"exit\": CODE}.\n"
+         "  --answer yes|no|cancel|ok   the answers to message boxes, in order (repeatable;\n"
+         "                         with none left a box takes its default)\n"
+         "  --press WHAT           what the user does when the run waits for them, in order\n"
+         "                         (repeatable): download, cancelok, options, esc, close or\n"
+         "                         link:TARGET; with none left the windows are closed\n"
+         "  --folder DIR           the folder browser's answers, in order (repeatable)\n"
+         "  --mirror URL           a mirror instead of the built-in ones (repeatable)\n"
+         "  --reserve-url URL      the reserve mirror list\n"
+         "  --key PUBFILE          trust this publisher key too (repeatable)\n"
+         "  --appdata DIR          the per-user folder (instead of ~/.local/share)\n"
+         "  --exe-dir DIR          the folder taken as the program's own (Version.dat,\n"
+         "                         SetupNotCheckUpdates*)\n"
+         "  --timeout-ms N         connect and read time-out of each request\n"
+         "  --run-programs         really start programs and installers (otherwise their\n"
+         "                         calls are only printed)\n"
+         "The registry is the one of WINEPREFIX, as for the updater.\n"},
+        {"run-parser",
+         "Runs a parser script once, as the download would, and prints its result as JSON\n"
+         "(DirectUrl, ParserResultCode, ResultText, PaxExceptionMsg, Cookies, Messages).\n"
+         "  --script Parser.pas    the script\n"
+         "  --link URL             the mirror link it resolves (the only entry of PatchLinks)\n"
+         "  --name NAME            the link's mirror name\n"
+         "  --user-agent UA        the link's user agent\n"
+         "  --patch-name N, --patch-size N   the update's file name and size\n"
+         "  --game-guid G, --game-ver N, --update-ver N   what the script sees of the game\n"
+         "  --proxy HOST:PORT      go through an HTTP proxy\n"
+         "  --timeout-ms N         connect and read time-out of each request\n"},
+        {"integrate",
+         "Folds an update into a repack's setup folder as the done page's link does, and\n"
+         "prints {Result, ErrorKind, ErrorText, Target} as JSON.\n"
+         "  --setup-dir DIR        the repack's folder (with setup files or DVD1, DVD2, ...)\n"
+         "  --patch FILE           the update file\n"
+         "  --info DOC             its version-info document (the integration entries)\n"
+         "  --updates-dir DIR      where earlier updates are looked for\n"
+         "  --mode M, --lang L     which section of the document is read\n"},
+    };
+    return texts;
+}
+
+}  // namespace
+
+std::string CommandHelp(std::string_view name) {
+    const auto& texts = HelpTexts();
+    const auto it = texts.find(name);
+    return it == texts.end() ? std::string() : it->second;
+}
+
+}  // namespace corvane::publish
