@@ -15,34 +15,6 @@ using Json = nlohmann::ordered_json;
 // inch: what the placement over an installer's window centres.
 constexpr WindowSize kDialogSize{446, 248};
 
-const char* LabelName(DialogLabel label) {
-    switch (label) {
-        case DialogLabel::Checking:
-            return "Checking";
-        case DialogLabel::UpdateInfo:
-            return "UpdateInfo";
-        case DialogLabel::Progress:
-            return "Progress";
-        case DialogLabel::Error:
-            return "Error";
-        case DialogLabel::Done:
-            return "Done";
-    }
-    return "?";
-}
-
-const char* ButtonName(DialogButton button) {
-    switch (button) {
-        case DialogButton::Download:
-            return "Download";
-        case DialogButton::CancelOk:
-            return "CancelOk";
-        case DialogButton::Options:
-            return "Options";
-    }
-    return "?";
-}
-
 const char* PictureName(PagePicture picture) {
     switch (picture) {
         case PagePicture::Information:
@@ -152,7 +124,7 @@ void JsonConsoleView::WriteCall(const char* call) {
 void JsonConsoleView::WriteButton(DialogButton button) {
     const ButtonShown& shown = Button(button);
     lines_.Write({{"call", "SetButton"},
-                  {"button", ButtonName(button)},
+                  {"button", DialogButtonName(button)},
                   {"caption", shown.caption},
                   {"visible", shown.visible},
                   {"enabled", shown.enabled},
@@ -174,7 +146,7 @@ void JsonConsoleView::SetPicture(DialogPage page, PagePicture picture) {
 }
 
 void JsonConsoleView::SetLabelText(DialogLabel label, const std::string& text) {
-    lines_.Write({{"call", "SetLabel"}, {"label", LabelName(label)}, {"text", text}});
+    lines_.Write({{"call", "SetLabel"}, {"label", DialogLabelName(label)}, {"text", text}});
 }
 
 void JsonConsoleView::SetButtonCaption(DialogButton button, const std::string& caption) {
