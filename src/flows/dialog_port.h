@@ -38,6 +38,10 @@ enum class DialogLabel { Checking, UpdateInfo, Progress, Error, Done };
 
 enum class DialogButton { Download, CancelOk, Options };
 
+// Their names, as the console windows and the tests write them ("UpdateInfo", "CancelOk").
+const char* DialogLabelName(DialogLabel label);
+const char* DialogButtonName(DialogButton button);
+
 struct ButtonState {
     std::string caption;
     bool visible = true;

@@ -75,9 +75,8 @@ void UpdateFlows::InstallUpdate() {
                 errorText = texts.InvalidUpdateFile;
                 exitCode = -1;
             } else {
-                const KeepAliveWait wait = [this](const std::function<bool()>& done) {
-                    WaitFor(done);
-                };
+                const KeepAliveWait wait{[this](const std::function<bool()>& done) { WaitFor(done); },
+                                         [this] { view_.Wake(); }};
                 const bool started =
                     services_.runInstaller
                         ? services_.runInstaller(wait, context_.PatchFilePath,

@@ -1,6 +1,8 @@
 #include "install/run_and_wait.h"
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "platform/child_process.h"
 
@@ -22,7 +24,19 @@ bool RunAndWait(const KeepAliveWait& waitUntil, const std::filesystem::path& exe
         exitCode = static_cast<std::int32_t>(error);
         return false;
     }
-    waitUntil([&child] { return child->WaitFor(std::chrono::milliseconds(10)); });
+    // The installer is waited for whatever the windows do: it cannot be left running
+    // unobserved, and the dialog stays busy until it ends.
+    std::atomic<bool> ended{false};
+    std::thread waiter([&] {
+        while (!child->WaitFor(std::chrono::milliseconds(500))) {
+        }
+        ended = true;
+        if (waitUntil.wake) {
+            waitUntil.wake();
+        }
+    });
+    waitUntil.wait([&ended] { return ended.load(); });
+    waiter.join();
     const ChildProcessResult result = child->Result();
     if (!result.started) {
         exitCode = static_cast<std::int32_t>(result.errorCode);

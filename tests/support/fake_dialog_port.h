@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flows/dialog_port.h"
+#include "install/run_and_wait.h"
 
 namespace corvane::testing {
 
@@ -70,8 +71,9 @@ class FakeDialogPort final : public DialogPort {
 };
 
 // A port's WaitUntil in the form the process helpers take.
-inline std::function<void(const std::function<bool()>&)> WaitThrough(DialogPort& port) {
-    return [&port](const std::function<bool()>& done) { port.WaitUntil(done); };
+inline KeepAliveWait WaitThrough(DialogPort& port) {
+    return {[&port](const std::function<bool()>& done) { port.WaitUntil(done); },
+            [&port] { port.Wake(); }};
 }
 
 }  // namespace corvane::testing

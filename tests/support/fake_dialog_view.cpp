@@ -28,22 +28,6 @@ const char* PictureName(PagePicture picture) {
     return "?";
 }
 
-const char* LabelName(DialogLabel label) {
-    switch (label) {
-        case DialogLabel::Checking:
-            return "Checking";
-        case DialogLabel::UpdateInfo:
-            return "UpdateInfo";
-        case DialogLabel::Progress:
-            return "Progress";
-        case DialogLabel::Error:
-            return "Error";
-        case DialogLabel::Done:
-            return "Done";
-    }
-    return "?";
-}
-
 }  // namespace
 
 const char* PageName(DialogPage page) {
@@ -59,18 +43,6 @@ const char* PageName(DialogPage page) {
         case DialogPage::Done:
             return "Done";
         case DialogPage::Options:
-            return "Options";
-    }
-    return "?";
-}
-
-const char* ButtonName(DialogButton button) {
-    switch (button) {
-        case DialogButton::Download:
-            return "Download";
-        case DialogButton::CancelOk:
-            return "CancelOk";
-        case DialogButton::Options:
             return "Options";
     }
     return "?";
@@ -114,31 +86,31 @@ void FakeDialogView::SetPicture(DialogPage of, PagePicture picture) {
 
 void FakeDialogView::SetLabelText(DialogLabel label, const std::string& text) {
     OnOwnerThread("SetLabelText");
-    Record(std::string("SetLabelText ") + LabelName(label) + " " + text);
+    Record(std::string("SetLabelText ") + DialogLabelName(label) + " " + text);
     labels[label] = text;
 }
 
 void FakeDialogView::SetButtonCaption(DialogButton button, const std::string& caption) {
     OnOwnerThread("SetButtonCaption");
-    Record(std::string("SetButtonCaption ") + ButtonName(button) + " " + caption);
+    Record(std::string("SetButtonCaption ") + DialogButtonName(button) + " " + caption);
     buttons[button].caption = caption;
 }
 
 void FakeDialogView::SetButtonVisible(DialogButton button, bool visible) {
     OnOwnerThread("SetButtonVisible");
-    Record(std::string("SetButtonVisible ") + ButtonName(button) + " " + YesNo(visible));
+    Record(std::string("SetButtonVisible ") + DialogButtonName(button) + " " + YesNo(visible));
     buttons[button].visible = visible;
 }
 
 void FakeDialogView::SetButtonEnabled(DialogButton button, bool enabled) {
     OnOwnerThread("SetButtonEnabled");
-    Record(std::string("SetButtonEnabled ") + ButtonName(button) + " " + YesNo(enabled));
+    Record(std::string("SetButtonEnabled ") + DialogButtonName(button) + " " + YesNo(enabled));
     buttons[button].enabled = enabled;
 }
 
 void FakeDialogView::SetButtonDefault(DialogButton button, bool isDefault) {
     OnOwnerThread("SetButtonDefault");
-    Record(std::string("SetButtonDefault ") + ButtonName(button) + " " + YesNo(isDefault));
+    Record(std::string("SetButtonDefault ") + DialogButtonName(button) + " " + YesNo(isDefault));
     buttons[button].isDefault = isDefault;
 }
 

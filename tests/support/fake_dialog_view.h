@@ -122,6 +122,5 @@ class FakeDialogView final : public DialogView {
 };
 
 const char* PageName(DialogPage page);
-const char* ButtonName(DialogButton button);
 
 }  // namespace corvane::testing

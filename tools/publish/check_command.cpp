@@ -1,4 +1,3 @@
-#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -12,9 +11,9 @@
 #include "flows/get_update_info.h"
 #include "flows/run_context.h"
 #include "platform/user_folders.h"
+#include "retrieval_options.h"
 #include "settings/ignored_versions.h"
 #include "startup/command_line.h"
-#include "text/base64.h"
 #include "text/decimal_integer.h"
 #include "text/path_text.h"
 #include "tool_options.h"
@@ -74,27 +73,14 @@ int RunCheck(const std::vector<std::string>& args) {
     config.UpdatesDir =
         updatesDir ? PathFromUtf8(*updatesDir) : LocalAppDataDir() / "Corvane" / "Updates";
 
+    ApplyRetrievalOptions(commandLine, context);
     RetrievalSettings& retrieval = context.Retrieval;
-    if (const auto mirrors = commandLine.Values("mirror"); !mirrors.empty()) {
-        retrieval.BuiltInMirrors = mirrors;
-    }
-    if (const auto reserve = commandLine.Value("reserve-url")) {
-        retrieval.ReserveListUrlBase64 = Base64Encode(*reserve);
-    }
     if (commandLine.Value("start-index")) {
         retrieval.FixedStartIndex =
             static_cast<std::size_t>(IntegerOption(commandLine, "start-index", 0, 0));
     }
-    if (commandLine.Value("timeout-ms")) {
-        const std::chrono::milliseconds timeout(IntegerOption(commandLine, "timeout-ms", 0, 1));
-        retrieval.ConnectTimeout = timeout;
-        retrieval.ReadTimeout = timeout;
-    }
     if (const auto ignored = commandLine.Value("ignored")) {
         AddIgnoredVersions(context.IgnoredVersions, *ignored);
-    }
-    for (const auto& keyFile : commandLine.Values("key")) {
-        context.TrustedPublisherKeys.push_back(ReadPublicKeyFile(PathFromUtf8(keyFile)));
     }
     ApplyProxy(commandLine, context.Proxy);
     context.Localizer.emplace(config.Lang, config.Mode, "", "");

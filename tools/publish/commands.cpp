@@ -19,6 +19,12 @@ const std::vector<Command>& Commands() {
          "[--ignored LIST] [--key PUBFILE]... [--proxy HOST:PORT [--proxy-user U] "
          "[--proxy-pass P]] [--timeout-ms N] [--updates-dir DIR]",
          RunCheck},
+        {"simulate",
+         "simulate [--answer yes|no|cancel|ok]... "
+         "[--press download|cancelok|options|esc|close|link:TARGET]... [--mirror URL]... "
+         "[--reserve-url URL] [--key PUBFILE]... [--appdata DIR] [--exe-dir DIR] "
+         "[--timeout-ms N] [--folder DIR]... [--run-programs] -- ARGS...",
+         RunSimulate},
     };
     return commands;
 }

@@ -13,7 +13,6 @@
 namespace corvane {
 namespace {
 
-using testing::ButtonName;
 using testing::PageName;
 
 struct Flags {
@@ -171,7 +170,8 @@ TEST_P(ButtonRuleTable, AfterTheSwitch) {
         EXPECT_EQ(buttons[DialogButton::Options].caption, c.options.caption);
         EXPECT_EQ(buttons[DialogButton::Options].visible, c.options.visible);
         for (const DialogButton button : {kDownload, kCancelOk, DialogButton::Options}) {
-            EXPECT_EQ(buttons[button].isDefault, button == c.defaultButton) << ButtonName(button);
+            EXPECT_EQ(buttons[button].isDefault, button == c.defaultButton)
+                << DialogButtonName(button);
         }
     }
     EXPECT_EQ(actions.downloads, c.autoPressed == kDownload ? 1 : 0);

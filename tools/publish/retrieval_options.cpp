@@ -1,0 +1,32 @@
+#include "retrieval_options.h"
+
+#include <chrono>
+
+#include "command_line.h"
+#include "flows/run_context.h"
+#include "text/base64.h"
+#include "text/path_text.h"
+#include "tool_options.h"
+#include "updateinfo/publisher_key.h"
+
+namespace corvane::publish {
+
+void ApplyRetrievalOptions(const CommandLine& commandLine, RunContext& context) {
+    RetrievalSettings& retrieval = context.Retrieval;
+    if (const auto mirrors = commandLine.Values("mirror"); !mirrors.empty()) {
+        retrieval.BuiltInMirrors = mirrors;
+    }
+    if (const auto reserve = commandLine.Value("reserve-url")) {
+        retrieval.ReserveListUrlBase64 = Base64Encode(*reserve);
+    }
+    if (commandLine.Value("timeout-ms")) {
+        const std::chrono::milliseconds timeout(IntegerOption(commandLine, "timeout-ms", 0, 1));
+        retrieval.ConnectTimeout = timeout;
+        retrieval.ReadTimeout = timeout;
+    }
+    for (const auto& keyFile : commandLine.Values("key")) {
+        context.TrustedPublisherKeys.push_back(ReadPublicKeyFile(PathFromUtf8(keyFile)));
+    }
+}
+
+}  // namespace corvane::publish

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "flows/dialog_port.h"
+
+namespace corvane::publish {
+
+// One act of the simulated user while the run waits for them.
+struct SimulatedPress {
+    enum class Kind { Button, Escape, Close, Link };
+    Kind kind = Kind::Close;
+    DialogButton button = DialogButton::CancelOk;  // with Kind::Button
+    std::string target;                            // with Kind::Link: the "<link=" text
+};
+
+// What the user of a simulated run does, given up front and taken in order.
+struct SimulatedUser {
+    // One per message box, OK-only boxes included, so a script counts the boxes it expects.
+    std::deque<MessageAnswer> answers;
+    std::deque<SimulatedPress> presses;
+    // The folders the folder browser returns; none left: the browser is cancelled.
+    std::deque<std::filesystem::path> folders;
+    // How long the user looks at the windows before each act (the windows are served
+    // meanwhile), so a run can be held at a page.
+    std::chrono::milliseconds holdBeforeAct{0};
+};
+
+// The words of "--answer" (yes, no, cancel, ok) and of "--press" (download, cancelok,
+// options, esc, close, link:TARGET), letter case ignored but for the target; nothing for
+// any other word.
+std::optional<MessageAnswer> AnswerFromWord(std::string_view word);
+std::optional<SimulatedPress> PressFromWord(std::string_view word);
+
+// The words back, as the JSON lines of a run show them.
+const char* AnswerName(MessageAnswer answer);
+std::string PressWord(const SimulatedPress& press);
+
+}  // namespace corvane::publish
