@@ -19,6 +19,10 @@ const std::vector<Command>& Commands() {
          "[--ignored LIST] [--key PUBFILE]... [--proxy HOST:PORT [--proxy-user U] "
          "[--proxy-pass P]] [--timeout-ms N] [--updates-dir DIR]",
          RunCheck},
+        {"integrate",
+         "integrate --setup-dir DIR --patch FILE --info DOC [--updates-dir DIR] "
+         "[--mode updater|setup|launcher] [--lang ru|en]",
+         RunIntegrate},
     };
     return commands;
 }

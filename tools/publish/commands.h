@@ -26,5 +26,6 @@ int RunScript(const std::vector<std::string>& args);
 int RunPackParser(const std::vector<std::string>& args);
 int RunDescribePatch(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
+int RunIntegrate(const std::vector<std::string>& args);
 
 }  // namespace corvane::publish
