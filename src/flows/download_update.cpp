@@ -7,6 +7,7 @@
 #include "flows/dialog_presenter.h"
 #include "flows/dialog_view.h"
 #include "flows/download_progress.h"
+#include "flows/integrate_flow.h"
 #include "flows/run_context.h"
 #include "flows/update_flows.h"
 #include "platform/locale_info.h"
@@ -185,6 +186,8 @@ void UpdateFlows::ShowDownloadError(const DownloadAttemptRequest& request,
 void UpdateFlows::Integrate() {
     if (services_.integrate) {
         services_.integrate();
+    } else {
+        IntegrateIntoRepack(context_, presenter_, InstalledSetupPath(context_));
     }
 }
 

@@ -64,10 +64,8 @@ TUpdateState Decide(const RunContext& context) {
 
 std::filesystem::path MakePatchFilePath(const std::filesystem::path& updatesDir,
                                         std::string_view patchName) {
-    const std::size_t cut = patchName.find_last_of("\\/:");
-    const std::string_view fileName =
-        cut == std::string_view::npos ? patchName : patchName.substr(cut + 1);
-    if (fileName.empty() || fileName == "." || fileName == "..") {
+    const std::string_view fileName = FileNamePart(patchName);
+    if (!NamesFileInFolder(fileName)) {
         return {};
     }
     return updatesDir / PathFromUtf8(fileName);

@@ -32,6 +32,7 @@ struct UpdateFlowServices {
     InstallerRunner runInstaller;
     // Where a .torrent file goes; the program's is the user's desktop.
     std::function<std::filesystem::path()> desktopDir;
+    // The program's reads the game's setup path from its uninstall record.
     IntegrationFlow integrate;
 };
 

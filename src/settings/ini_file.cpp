@@ -306,6 +306,22 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fall
     return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
+std::vector<IniSection> IniFile::Sections() const {
+    std::vector<IniSection> sections;
+    for (const std::string& raw : lines_) {
+        const IniLine line = ClassifyLine(raw);
+        if (line.kind == IniLine::Kind::Section) {
+            sections.push_back({std::string(line.name), {}});
+        } else if (line.kind == IniLine::Kind::Key && !sections.empty()) {
+            const std::string_view trimmed = TrimControlAndSpace(raw);
+            const std::string_view value =
+                TrimControlAndSpace(trimmed.substr(trimmed.find('=') + 1));
+            sections.back().lines.push_back(std::string(line.name) + "=" + std::string(value));
+        }
+    }
+    return sections;
+}
+
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     std::string text = OneLine(value);
     // Reading trims blanks and takes off one pair of quotes; quoting such a value keeps it

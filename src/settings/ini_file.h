@@ -33,6 +33,15 @@ class IniKeySelection {
     std::unordered_map<std::string, std::unordered_set<std::string>> keys_;
 };
 
+// One section as the profile reader sees it: its name and its key lines, each trimmed and
+// written "name=value" without blanks around the "=", in file order.
+struct IniSection {
+    std::string name;
+    std::vector<std::string> lines;
+
+    bool operator==(const IniSection&) const = default;
+};
+
 // An INI file read and written the way the Windows profile functions do it, for the
 // settings files, the release descriptor and the version-info document.
 //
@@ -82,8 +91,14 @@ class IniFile {
     // the file and the cause, and the file on disk is unchanged.
     bool Save(std::string& errorText) const;
 
+    // Every section in file order, a repeated one each time it occurs; lines before the
+    // first section, comments, empty lines and lines without "=" are left out.
+    std::vector<IniSection> Sections() const;
+
     const std::filesystem::path& Path() const { return path_; }
     std::string Text() const;
+    // Why the file exists but could not be read; empty when it was read or is absent.
+    const std::string& LoadError() const { return loadError_; }
 
   private:
     enum class LineEnd : std::uint8_t { None, CrLf, Lf, Cr };

@@ -11,4 +11,13 @@ std::string PathToUtf8(const std::filesystem::path& path) {
     return {text.begin(), text.end()};
 }
 
+std::string_view FileNamePart(std::string_view name) {
+    const std::size_t cut = name.find_last_of("\\/:");
+    return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+bool NamesFileInFolder(std::string_view fileNamePart) {
+    return !fileNamePart.empty() && fileNamePart != "." && fileNamePart != "..";
+}
+
 }  // namespace corvane

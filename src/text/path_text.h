@@ -11,4 +11,11 @@ namespace corvane {
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string PathToUtf8(const std::filesystem::path& path);
 
+// The file-name part of a name that may carry a folder in any platform's form: the text
+// after its last "\", "/" or ":".
+std::string_view FileNamePart(std::string_view name);
+// Whether a file-name part names a file inside its folder: not empty, "." or "..", which
+// would name the folder itself or its parent.
+bool NamesFileInFolder(std::string_view fileNamePart);
+
 }  // namespace corvane

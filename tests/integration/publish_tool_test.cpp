@@ -391,5 +391,58 @@ TEST_F(PublishTool, PackInfoWritesNoPackageWhenAnInputIsBad) {
     }
 }
 
+// The sample document's update integrated into a repack folder of two DVDs, once with the
+// earlier update it needs at hand and once without.
+TEST_F(PublishTool, IntegratePrintsTheOutcome) {
+    const fs::path updates = work_ / "Downloads";
+    fs::create_directories(updates);
+    const fs::path patch = updates / "Sample_Game_Update_12.exe";
+    WriteBytes(patch, "update 12");
+    WriteBytes(updates / "Sample_Game_Update_09.exe", "update 9");
+    for (const char* repack : {"Repack", "Bare"}) {
+        fs::create_directories(work_ / repack / "DVD1");
+        fs::create_directories(work_ / repack / "DVD2");
+    }
+    const std::string info = (kSamples / "v0.ini").string();
+
+    const ToolRun done =
+        Run({"integrate", "--setup-dir", (work_ / "Repack").string(), "--patch", patch.string(),
+             "--info", info, "--updates-dir", updates.string(), "--lang", "en"});
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    std::vector<std::string> keys;
+    const auto ordered = nlohmann::ordered_json::parse(done.out);
+    for (const auto& item : ordered.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"Result", "ErrorKind", "ErrorText", "Target"}));
+    const fs::path target = work_ / "Repack" / "DVD2" / "Updates";
+    EXPECT_EQ(
+        json::parse(done.out),
+        (json{{"Result", true}, {"ErrorKind", 0}, {"ErrorText", ""}, {"Target", target.string()}}));
+    EXPECT_EQ(ReadBytes(target / "Sample_Game_Update_09.exe"), "update 9");
+    EXPECT_EQ(ReadBytes(target / "Config.ini"),
+              "[Entry #1]\r\nPath=Sample_Game_Update_12.exe\r\nParams=/VERYSILENT /SP- "
+              "/NORESTART\r\nDescription=Update 12\r\n\r\n");
+
+    const ToolRun missing = Run({"integrate", "--setup-dir", (work_ / "Bare").string(), "--patch",
+                                 patch.string(), "--info", info});
+    EXPECT_EQ(missing.exitCode, 1) << missing.err;
+    EXPECT_EQ(json::parse(missing.out),
+              (json{{"Result", false},
+                    {"ErrorKind", 1},
+                    {"ErrorText", "Sample_Game_Update_09.exe\r\n"},
+                    {"Target", (work_ / "Bare" / "DVD2" / "Updates").string()}}));
+    EXPECT_FALSE(fs::exists(work_ / "Bare" / "DVD2" / "Updates"));
+
+    ExpectRefused({"integrate", "--patch", patch.string(), "--info", info});
+    ExpectRefused({"integrate", "--setup-dir", "", "--patch", patch.string(), "--info", info});
+    ExpectRefused({"integrate", "--setup-dir", (work_ / "Repack").string(), "--patch",
+                   patch.string(), "--info", (work_ / "none.ini").string()});
+    ExpectRefused({"integrate", "--setup-dir", (work_ / "Repack").string(), "--patch",
+                   patch.string(), "--info", info, "--lang", "de"});
+    ExpectRefused({"integrate", "--setup-dir", (work_ / "Repack").string(), "--patch",
+                   patch.string(), "--info", info, "extra"});
+}
+
 }  // namespace
 }  // namespace corvane

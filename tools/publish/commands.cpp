@@ -25,6 +25,10 @@ const std::vector<Command>& Commands() {
          "[--reserve-url URL] [--key PUBFILE]... [--appdata DIR] [--exe-dir DIR] "
          "[--timeout-ms N] [--folder DIR]... [--run-programs] -- ARGS...",
          RunSimulate},
+        {"integrate",
+         "integrate --setup-dir DIR --patch FILE --info DOC [--updates-dir DIR] "
+         "[--mode updater|setup|launcher] [--lang ru|en]",
+         RunIntegrate},
     };
     return commands;
 }

@@ -27,5 +27,6 @@ int RunPackParser(const std::vector<std::string>& args);
 int RunDescribePatch(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
 int RunSimulate(const std::vector<std::string>& args);
+int RunIntegrate(const std::vector<std::string>& args);
 
 }  // namespace corvane::publish

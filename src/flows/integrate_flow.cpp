@@ -1,0 +1,125 @@
+#include "flows/integrate_flow.h"
+
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "flows/dialog_presenter.h"
+#include "flows/run_context.h"
+#include "flows/scope_exit.h"
+#include "install/integrate_update.h"
+#include "platform/host_path.h"
+#include "startup/installed_game.h"
+#include "text/path_text.h"
+#include "text/string_utils.h"
+#include "text/text_format.h"
+
+namespace corvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder the user settles on; nothing when the question or the browser was cancelled.
+std::optional<fs::path> ChooseSetupFolder(const TLocalizer& texts, DialogPresenter& presenter,
+                                          const std::optional<fs::path>& setupPath) {
+    std::error_code ec;
+    if (setupPath && !setupPath->empty() && fs::is_regular_file(*setupPath, ec)) {
+        const fs::path offered = OfferedSetupFolder(*setupPath);
+        const MessageAnswer answer =
+            presenter.ShowMessage({FormatText(texts.IntegrateFoudSetupPath, {PathToUtf8(offered)}),
+                                   texts.IntegrateFoudSetupPathCaption, MessageIcon::Question,
+                                   MessageButtons::YesNoCancel, MessageAnswer::Yes},
+                                  BoxOwner::Dialog);
+        if (answer == MessageAnswer::Yes) {
+            return offered;
+        }
+        if (answer != MessageAnswer::No) {
+            return std::nullopt;
+        }
+    }
+    return presenter.BrowseForFolder();
+}
+
+void ReportOutcome(const TLocalizer& texts, DialogPresenter& presenter,
+                   const IntegrationResult& result) {
+    if (result.Result) {
+        presenter.ShowMessage({texts.IntegrateDone, texts.IntegrateDoneCapt,
+                               MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok},
+                              BoxOwner::Dialog);
+        return;
+    }
+    const std::string* pattern = nullptr;
+    switch (result.ErrorKind) {
+        case IntegrationError::FilesMissing:
+            pattern = &texts.IntReqFilesNotFound;
+            break;
+        case IntegrationError::CopyFailed:
+            pattern = &texts.IntegrateCopyFail;
+            break;
+        case IntegrationError::None:
+            return;  // a failure after the copy is not worth a box of its own
+    }
+    presenter.ShowMessage({FormatText(*pattern, {result.ErrorText}), "", MessageIcon::Warning,
+                           MessageButtons::Ok, MessageAnswer::Ok},
+                          BoxOwner::Dialog);
+}
+
+}  // namespace
+
+SetupPathSource InstalledSetupPath(const RunContext& context) {
+    return [&context]() -> std::optional<fs::path> {
+        const std::string setupPath = InstalledGame(context.Config.GameGUID).SetupPath();
+        if (setupPath.empty()) {
+            return std::nullopt;
+        }
+        return WindowsPathToHostPath(setupPath);
+    };
+}
+
+fs::path OfferedSetupFolder(const fs::path& setupPath) {
+    fs::path folder = setupPath.parent_path();
+    if (AsciiUpper(PathToUtf8(folder.filename())) == "DVD1") {
+        folder = folder.parent_path();
+    }
+    return folder;
+}
+
+void IntegrateIntoRepack(RunContext& context, DialogPresenter& presenter,
+                         const SetupPathSource& setupPath) {
+    const TLocalizer& texts = context.Texts();
+    const std::optional<fs::path> folder =
+        ChooseSetupFolder(texts, presenter, setupPath ? setupPath() : std::nullopt);
+    if (!folder) {
+        return;
+    }
+
+    IntegrationRequest request;
+    request.SetupDir = *folder;
+    request.PatchFilePath = context.PatchFilePath;
+    request.UpdatesDir = context.Config.UpdatesDir;
+    request.UnknownErrorText = texts.UnkSetupErrorMsg;
+    // Between the copied blocks the windows repaint; the close box is refused meanwhile.
+    request.CopyUi.dispatchEvents = [&presenter] {
+        presenter.Port().WaitUntil([] { return true; });
+    };
+    IntegrationResult result;
+    {
+        presenter.SetButtonEnabled(DialogButton::CancelOk, false);
+        context.DialogBusy = true;
+        const ScopeExit idle([&] {
+            presenter.SetButtonEnabled(DialogButton::CancelOk, true);
+            context.DialogBusy = false;
+        });
+        result = IntegrateUpdate(request, context.Info);
+    }
+    ReportOutcome(texts, presenter, result);
+}
+
+std::function<void()> MakeIntegrationFlow(RunContext& context, DialogPresenter& presenter,
+                                          SetupPathSource setupPath) {
+    return [&context, &presenter, setupPath = std::move(setupPath)] {
+        IntegrateIntoRepack(context, presenter, setupPath);
+    };
+}
+
+}  // namespace corvane
