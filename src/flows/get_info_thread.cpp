@@ -49,8 +49,6 @@ struct GetInfoJob {
 
 namespace {
 
-using Job = GetInfoJob;
-
 constexpr const char* kUserAgent =
     "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:19.0) Gecko/20100101 Firefox/19.0";
 constexpr const char* kAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
@@ -146,7 +144,8 @@ NextStep StepAfter(const HttpError& error, int& timeouts) {
 
 class Retrieval {
   public:
-    explicit Retrieval(Job& job) : job_(job), settings_(job.Settings), client_(*job.Client) {}
+    explicit Retrieval(GetInfoJob& job)
+        : job_(job), settings_(job.Settings), client_(*job.Client) {}
 
     void Run() {
         job_.Result = true;
@@ -419,7 +418,7 @@ class Retrieval {
         job_.ParserCode = std::move(code);
     }
 
-    Job& job_;
+    GetInfoJob& job_;
     const RetrievalSettings& settings_;
     HttpClient& client_;
     std::string infoPackage_;    // A
@@ -433,7 +432,7 @@ class Retrieval {
 // Runs on the worker: the job is all it touches. A client that could not be made fails the
 // retrieval here, as any failure of the worker does. Nothing may leave the thread, and
 // should even the failure's text find no memory, the short one of our own needs none.
-void Execute(Job& job, const std::exception_ptr& setupFailure) {
+void Execute(GetInfoJob& job, const std::exception_ptr& setupFailure) {
     try {
         if (setupFailure) {
             std::rethrow_exception(setupFailure);
@@ -502,7 +501,9 @@ void TGetInfoThread::Join() {
 bool TGetInfoThread::Stop(std::chrono::milliseconds limit) {
     worker_.Cancel();
     if (!worker_.JoinFor(limit)) {
+        // The job is the worker's alone from now on.
         Unpublish();
+        job_.reset();
         return false;
     }
     TakeResults();
