@@ -1,5 +1,5 @@
 # Thin wrappers around the CMake presets; the README's commands.
-.PHONY: bootstrap build test asan-test wine-test fuzz-smoke demo tidy format clean
+.PHONY: bootstrap build test asan-test tsan-test wine-test fuzz-smoke demo tidy format clean
 
 bootstrap:
 	scripts/bootstrap
@@ -15,6 +15,13 @@ asan-test: bootstrap
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+
+# Only the thread tests (label "tsan"): a thread-sanitizer build of everything would cost
+# CI more than it finds.
+tsan-test: bootstrap
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
 
 wine-test: bootstrap
 	scripts/wine-tests build/mingw

@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <ostream>
-#include <thread>
 
+#include "flows/presenter_port.h"
 #include "text/label_markup.h"
 #include "text/string_utils.h"
 
 namespace corvane {
 namespace {
+
+// How often a wait asks a condition that nobody signals.
+constexpr std::chrono::milliseconds kUnsignalledLook{100};
 
 const char* IconWord(MessageIcon icon) {
     switch (icon) {
@@ -32,7 +35,13 @@ std::string OneLine(const std::string& text) {
 
 }  // namespace
 
-ConsoleDialogPort::ConsoleDialogPort(std::ostream& out) : out_(out) {}
+ConsoleDialogPort::ConsoleDialogPort(std::ostream& out) : out_(out) {
+    calls_.SetNotifier([this] { Wake(); });
+}
+
+ConsoleDialogPort::~ConsoleDialogPort() {
+    calls_.Close();
+}
 
 MessageAnswer ConsoleDialogPort::ShowMessage(const MessageRequest& request) {
     out_ << IconWord(request.icon) << ": ";
@@ -66,17 +75,24 @@ void ConsoleDialogPort::SetMirrorList(const std::vector<std::string>& /*names*/,
 void ConsoleDialogPort::SetMirrorGroupVisible(bool /*visible*/) {}
 
 void ConsoleDialogPort::InvokeSync(const std::function<void()>& fn) {
-    fn();
+    if (!calls_.Invoke(fn)) {
+        throw WindowsGoneError();
+    }
 }
 
 void ConsoleDialogPort::WaitUntil(const std::function<bool()>& done) {
-    // No window needs serving here. A wake ends the wait at once; the slice still bounds it
-    // for conditions nobody signals (a child process ending).
-    // done() runs without the lock held, so a worker that calls Wake from inside what done()
-    // waits for is never blocked by the wait itself; a Wake between the two still counts.
-    while (!done()) {
+    // done() and the queued calls run without the lock held, so that whatever they wait for
+    // may call Wake() freely; a Wake() between done() and the sleep is kept in woken_ and
+    // ends the sleep at once. A worker's end wakes the wait; the slice only bounds it for
+    // conditions that nobody signals (a child process's end, which RunAndWait asks in
+    // done()).
+    for (;;) {
+        calls_.RunPending();
+        if (done()) {
+            return;
+        }
         std::unique_lock lock(wakeMutex_);
-        wakeSignal_.wait_for(lock, std::chrono::milliseconds(1), [this] { return woken_; });
+        wakeSignal_.wait_for(lock, kUnsignalledLook, [this] { return woken_; });
         woken_ = false;
     }
 }

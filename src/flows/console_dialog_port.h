@@ -5,15 +5,21 @@
 #include <mutex>
 
 #include "flows/dialog_port.h"
+#include "flows/ui_call_queue.h"
 
 namespace corvane {
 
 // The dialog port of the command-line tools: boxes and label texts go to a stream (the
 // tools pass stderr, so stdout stays clean for JSON), questions take their default answer
-// because the tools run unattended in publishing scripts.
+// because the tools run unattended in publishing scripts. Made on the thread that waits in
+// WaitUntil, which is the one InvokeSync runs its calls on, as a window's thread would.
 class ConsoleDialogPort final : public DialogPort {
   public:
     explicit ConsoleDialogPort(std::ostream& out);
+    // A worker still waiting in InvokeSync gets WindowsGoneError instead of blocking.
+    ~ConsoleDialogPort() override;
+    ConsoleDialogPort(const ConsoleDialogPort&) = delete;
+    ConsoleDialogPort& operator=(const ConsoleDialogPort&) = delete;
 
     MessageAnswer ShowMessage(const MessageRequest& request) override;
     void ShowPage(DialogPage page) override;
@@ -23,12 +29,16 @@ class ConsoleDialogPort final : public DialogPort {
     void SetTitle(const std::string& title) override;
     void SetMirrorList(const std::vector<std::string>& names, int markedIndex) override;
     void SetMirrorGroupVisible(bool visible) override;
+    // Runs fn on the port's thread: at once there, otherwise in its next WaitUntil.
+    // Throws WindowsGoneError once the port is going away.
     void InvokeSync(const std::function<void()>& fn) override;
+    // Sleeps until Wake() or a queued InvokeSync call; asks done() without holding a lock.
     void WaitUntil(const std::function<bool()>& done) override;
     void Wake() override;
 
   private:
     std::ostream& out_;
+    UiCallQueue calls_;
     std::mutex wakeMutex_;
     std::condition_variable wakeSignal_;
     bool woken_ = false;

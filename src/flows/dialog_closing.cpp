@@ -56,7 +56,7 @@ bool DialogPresenter::RunClosing() {
     view_.StopDialogAnimations();
     context_.ExitRequested = true;
     // A worker still running is not waited for: its request ends, and nothing of it is used.
-    context_.ActiveHttpClient.Disconnect();
+    CancelRunningWorker(context_);
     DeleteTempFiles(context_.Config.UpdatesDir);
     dialogClosed_ = true;
     dialogVisible_ = false;
@@ -107,7 +107,7 @@ void DialogPresenter::CloseProgressWindow() {
     progressClosed_ = true;
     context_.ExitRequested = true;
     // The check's worker is not waited for; its request ends here.
-    context_.ActiveHttpClient.Disconnect();
+    CancelRunningWorker(context_);
 }
 
 void DialogPresenter::OnMainWindowClose() {

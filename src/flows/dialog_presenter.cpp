@@ -386,7 +386,7 @@ void DialogPresenter::PressCancelOk() {
     switch (activePage_) {
         case DialogPage::Progress:
             context_.DownloadCancelled = true;
-            context_.ActiveHttpClient.Disconnect();
+            CancelRunningWorker(context_);
             if (!context_.Info.ForceUpdate) {
                 ShowPage(context_.PreviousPage);
                 return;

@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "flows/active_cancel.h"
 #include "flows/dialog_presenter.h"
 #include "flows/dialog_view.h"
 #include "flows/download_progress.h"
@@ -146,6 +147,8 @@ bool UpdateFlows::DownloadUpdate() {
 
 DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& request) {
     const auto token = std::make_shared<CancelToken>();
+    // The dialog's Cancel and its closing reach the attempt through the published token.
+    const ActiveCancelScope active(context_.ActiveCancel, token);
     DownloadProgressLine line(context_.Texts(), context_.Config.Lang,
                               presenter_.DecimalSeparator(), context_.Info.PatchIsTorrent);
     WindowChannel channel(presenter_, view_, line, *token);
@@ -161,12 +164,9 @@ DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& requ
         finished = true;
         view_.Wake();
     });
-    WaitFor([&] {
-        if (context_.DownloadCancelled.load() || context_.ExitRequested.load()) {
-            token->Cancel();
-        }
-        return finished.load();
-    });
+    // The attempt is always waited for to its end: it writes the run's values that a parser
+    // script shares, and the token ends its requests and its script at once.
+    WaitFor([&] { return finished.load(); });
     worker.join();
     return result;
 }

@@ -1,9 +1,13 @@
 #include "flows/get_info_thread.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <random>
 #include <stdexcept>
 
 #include "flows/dialog_port.h"
@@ -19,6 +23,30 @@
 #include "updateinfo/zip_package_reader.h"
 
 namespace corvane {
+
+// What one retrieval reads and what it leaves, owned by the worker and by the
+// TGetInfoThread that started it together: a worker given up on keeps it alive alone.
+struct GetInfoJob {
+    // Copied from the run when the worker starts.
+    RunConfig Config;
+    RetrievalSettings Settings;  // its Record points at `Record` below
+    std::string InvalidFileText;
+    std::string InvalidParserCodeText;
+    std::vector<PublisherPublicKey> TrustedPublisherKeys;
+    MirrorList Mirrors;  // replaced by the reserve list when that is used
+    std::mt19937 Random;
+    std::shared_ptr<CancelToken> Token;
+    std::shared_ptr<HttpClient> Client;
+
+    // What it leaves.
+    RetrievalRecord Record;
+    std::string Url;
+    std::string ResultText;
+    bool Result = false;
+    bool DocumentVerified = false;
+    std::optional<std::string> ParserCode;  // set when the parser code was verified
+};
+
 namespace {
 
 constexpr const char* kUserAgent =
@@ -116,26 +144,21 @@ NextStep StepAfter(const HttpError& error, int& timeouts) {
 
 class Retrieval {
   public:
-    Retrieval(RunContext& context, TGetInfoThread& thread)
-        : context_(context), thread_(thread), settings_(context.Retrieval) {}
+    explicit Retrieval(GetInfoJob& job)
+        : job_(job), settings_(job.Settings), client_(*job.Client) {}
 
     void Run() {
-        thread_.Result = true;
-        const std::shared_ptr<HttpClient> client = MakeClient(context_);
-        // Declared after the client so that the reference is cleared before it goes.
-        const ActiveHttpClientScope active(context_.ActiveHttpClient, client);
-        client_ = client.get();
-
-        MirrorList& mirrors = context_.Mirrors;
+        job_.Result = true;
+        MirrorList& mirrors = job_.Mirrors;
         std::size_t next = 0;
         std::size_t start = StartIndex(mirrors.size());
         bool reserveUsed = false;
         int timeouts = 0;
         // With no list and no test server the first source is the reserve list.
-        bool haveSource = context_.Config.TestServer || !mirrors.empty();
+        bool haveSource = job_.Config.TestServer || !mirrors.empty();
         std::string url;
-        if (context_.Config.TestServer) {
-            url = TestServerPackageUrl(context_.Config.TestServerHost, Guid());
+        if (job_.Config.TestServer) {
+            url = TestServerPackageUrl(job_.Config.TestServerHost, Guid());
         } else if (haveSource) {
             url = InfoPackageUrl(mirrors[start], Guid());
         }
@@ -177,8 +200,9 @@ class Retrieval {
     }
 
   private:
-    const std::string& Guid() const { return context_.Config.GameGUID; }
-    bool Exiting() const { return context_.ExitRequested.load(); }
+    const std::string& Guid() const { return job_.Config.GameGUID; }
+    // The run's exit and the dialog's cancel both arrive through the token.
+    bool Exiting() const { return job_.Token->Cancelled(); }
 
     std::size_t StartIndex(std::size_t count) {
         if (count == 0) {
@@ -187,7 +211,7 @@ class Retrieval {
         if (settings_.FixedStartIndex) {
             return *settings_.FixedStartIndex % count;
         }
-        return std::uniform_int_distribution<std::size_t>(0, count - 1)(context_.Random);
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(job_.Random);
     }
 
     void Note(const std::string& url, std::string_view outcome) {
@@ -197,28 +221,28 @@ class Retrieval {
     }
 
     void Fail(const std::string& text) {
-        thread_.ResultText = text;
-        thread_.Result = false;
-        thread_.DocumentVerified = false;
+        job_.ResultText = text;
+        job_.Result = false;
+        job_.DocumentVerified = false;
     }
 
     // One attempt at a source; empty when it succeeded, else what comes next.
     std::optional<NextStep> Attempt(const std::string& url, int& timeouts) {
-        thread_.Url = url;
+        job_.Url = url;
         // The readers look into the package buffers, which are about to change.
         infoReader_.reset();
         parserReader_.reset();
         try {
-            client_->Disconnect();
+            client_.Disconnect();
             infoPackage_.clear();
-            infoPackage_ = client_->Get(url, settings_.PackageCap);
+            infoPackage_ = client_.Get(url, settings_.PackageCap);
             if (Exiting()) {
                 return NextStep::Stop;
             }
-            client_->Disconnect();
+            client_.Disconnect();
             parserPackage_.clear();
-            parserPackage_ = client_->Get(ParserPackageUrl(url), settings_.PackageCap);
-            if (context_.Config.ForceTimeout) {
+            parserPackage_ = client_.Get(ParserPackageUrl(url), settings_.PackageCap);
+            if (job_.Config.ForceTimeout) {
                 PauseUnlessExiting(settings_.ForcedPause);
             }
             infoReader_.emplace(infoPackage_, url);
@@ -242,11 +266,17 @@ class Retrieval {
         return std::nullopt;
     }
 
+    // Sleeps without a slice to poll in: the token's cancel wakes it.
     void PauseUnlessExiting(std::chrono::milliseconds pause) {
-        const auto until = std::chrono::steady_clock::now() + pause;
-        while (!Exiting() && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        std::mutex mutex;
+        std::condition_variable cancelled;
+        // The stop takes the lock, so its wake cannot fall between a look and the wait.
+        const CancelToken::Registration stop = job_.Token->OnCancel([&] {
+            const std::lock_guard lock(mutex);
+            cancelled.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        cancelled.wait_for(lock, pause, [this] { return Exiting(); });
     }
 
     // Replaces the mirrors by the reserve list; false when it cannot be had. The text of
@@ -255,8 +285,8 @@ class Retrieval {
         const std::string url = DecodeReserveListUrl(settings_.ReserveListUrlBase64);
         std::string text;
         try {
-            client_->Disconnect();
-            text = client_->GetText(url, kReserveListMaxBytes);
+            client_.Disconnect();
+            text = client_.GetText(url, kReserveListMaxBytes);
         } catch (const std::exception& error) {
             NoteReserveList(url, FailureText(error));
             return false;
@@ -291,10 +321,10 @@ class Retrieval {
     // Runs after a successful attempt, which left both readers.
     void Process() {
         try {
-            thread_.ResultText = ChosenDocument();
+            job_.ResultText = ChosenDocument();
             infoReader_.reset();
             UpdateParserCode();
-            thread_.DocumentVerified = true;
+            job_.DocumentVerified = true;
         } catch (const std::exception& error) {
             Fail(FailureText(error));
         }
@@ -309,7 +339,7 @@ class Retrieval {
 
     // Empty when the package has no document to choose or the chosen one has no signature.
     std::optional<ChosenEntries> ChooseEntries(const ZipPackageReader& package) const {
-        auto chosen = ChooseVersionDocument(package.EntryNames(), context_.Config.GameVer);
+        auto chosen = ChooseVersionDocument(package.EntryNames(), job_.Config.GameVer);
         if (!chosen) {
             return std::nullopt;
         }
@@ -341,11 +371,10 @@ class Retrieval {
     }
 
     std::string ChosenDocument() {
-        const TLocalizer& texts = context_.Texts();
         ZipPackageReader& package = *infoReader_;
         const auto entries = ChooseEntries(package);
         if (!entries) {
-            throw RetrievalFailure(texts.InvalidFile);
+            throw RetrievalFailure(job_.InvalidFileText);
         }
         extracted_ = package.ReadEntry(entries->document, settings_.PackageCap);
         const std::string signature = package.ReadEntry(entries->signature, kSignatureEntryCap);
@@ -353,22 +382,21 @@ class Retrieval {
         // checked before anything of the text is believed.
         if (!VerifyPublisherSignatureInPlace(
                 SignedMessageHead::VersionInfoDocument(Guid(), entries->name), extracted_,
-                signature, context_.TrustedPublisherKeys)) {
-            throw RetrievalFailure(texts.InvalidFile);
+                signature, job_.TrustedPublisherKeys)) {
+            throw RetrievalFailure(job_.InvalidFileText);
         }
         std::string text = DecodeDocument(extracted_);
         if (ContainsHtmlTag(text)) {
-            throw RetrievalFailure(texts.InvalidFile);
+            throw RetrievalFailure(job_.InvalidFileText);
         }
         return text;
     }
 
     void UpdateParserCode() {
-        const TLocalizer& texts = context_.Texts();
         ZipPackageReader& package = *parserReader_;
         const auto codeEntry = package.FindEntry(kParserEntry, true);
         if (!codeEntry) {
-            throw RetrievalFailure(texts.InvalidParserCode);
+            throw RetrievalFailure(job_.InvalidParserCodeText);
         }
         extracted_.clear();
         extracted_ = package.ReadEntry(*codeEntry, settings_.PackageCap);
@@ -384,16 +412,15 @@ class Retrieval {
         if (!signatureEntry ||
             !VerifyPublisherSignatureInPlace(SignedMessageHead::ParserCode(Guid()), code,
                                              package.ReadEntry(*signatureEntry, kSignatureEntryCap),
-                                             context_.TrustedPublisherKeys)) {
-            throw RetrievalFailure(texts.InvalidParserCode);
+                                             job_.TrustedPublisherKeys)) {
+            throw RetrievalFailure(job_.InvalidParserCodeText);
         }
-        context_.ParserCodeBuffer = std::move(code);
+        job_.ParserCode = std::move(code);
     }
 
-    RunContext& context_;
-    TGetInfoThread& thread_;
+    GetInfoJob& job_;
     const RetrievalSettings& settings_;
-    HttpClient* client_ = nullptr;
+    HttpClient& client_;
     std::string infoPackage_;    // A
     std::string parserPackage_;  // B
     std::string extracted_;      // C
@@ -402,62 +429,125 @@ class Retrieval {
     std::optional<ZipPackageReader> parserReader_;
 };
 
+// Runs on the worker: the job is all it touches. A client that could not be made fails the
+// retrieval here, as any failure of the worker does. Nothing may leave the thread, and
+// should even the failure's text find no memory, the short one of our own needs none.
+void Execute(GetInfoJob& job, const std::exception_ptr& setupFailure) {
+    try {
+        if (setupFailure) {
+            std::rethrow_exception(setupFailure);
+        }
+        Retrieval(job).Run();
+    } catch (const std::exception& error) {
+        job.Result = false;
+        job.DocumentVerified = false;
+        try {
+            job.ResultText = FailureText(error);
+        } catch (const std::bad_alloc&) {
+            job.ResultText = kOutOfMemory;
+        }
+    } catch (...) {
+        job.ResultText = "Unknown error";
+        job.Result = false;
+        job.DocumentVerified = false;
+    }
+}
+
 }  // namespace
 
 TGetInfoThread::TGetInfoThread(RunContext& context) : context_(context) {}
 
-TGetInfoThread::~TGetInfoThread() {
-    Join();
-}
+TGetInfoThread::~TGetInfoThread() = default;
 
 void TGetInfoThread::Start(std::function<void()> onFinished) {
-    thread_ = std::thread([this, onFinished = std::move(onFinished)] {
-        try {
-            Execute();
-        } catch (const std::exception& error) {
-            // Nothing may leave the thread, which would end the program: should even the
-            // failure's text find no memory, the short one of our own needs none.
-            Result = false;
-            DocumentVerified = false;
-            try {
-                ResultText = FailureText(error);
-            } catch (const std::bad_alloc&) {
-                ResultText = kOutOfMemory;
-            }
-        } catch (...) {
-            ResultText = "Unknown error";
-            Result = false;
-            DocumentVerified = false;
-        }
-        finished_.store(true);
-        if (onFinished) {
-            onFinished();
-        }
-    });
+    auto job = std::make_shared<GetInfoJob>();
+    job->Config = context_.Config;
+    job->Settings = context_.Retrieval;
+    if (context_.Retrieval.Record != nullptr) {
+        job->Record = *context_.Retrieval.Record;
+    }
+    job->Settings.Record = &job->Record;
+    const TLocalizer& texts = context_.Texts();
+    job->InvalidFileText = texts.InvalidFile;
+    job->InvalidParserCodeText = texts.InvalidParserCode;
+    job->TrustedPublisherKeys = context_.TrustedPublisherKeys;
+    job->Mirrors = context_.Mirrors;
+    job->Random = context_.Random;
+    job->Token = worker_.Token();
+    std::exception_ptr setupFailure;
+    try {
+        job->Client = MakeClient(context_);
+        job->Client->SetCancelToken(job->Token);
+    } catch (...) {
+        setupFailure = std::current_exception();
+    }
+    job_ = job;
+    // Published before the thread starts, so that no cancel can miss the worker.
+    activeCancel_.emplace(context_.ActiveCancel, job->Token);
+    if (job->Client) {
+        activeClient_.emplace(context_.ActiveHttpClient, job->Client);
+    }
+    if (context_.ExitRequested.load()) {
+        worker_.Cancel();
+    }
+    worker_.Start([job, setupFailure] { Execute(*job, setupFailure); }, std::move(onFinished));
 }
 
 void TGetInfoThread::Join() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    worker_.Join();
+    TakeResults();
 }
 
-void TGetInfoThread::Execute() {
-    // Buffers, names and the client live in the retrieval and go with it, on this thread.
-    Retrieval(context_, *this).Run();
+bool TGetInfoThread::Stop(std::chrono::milliseconds limit) {
+    worker_.Cancel();
+    if (!worker_.JoinFor(limit)) {
+        // The job is the worker's alone from now on.
+        Unpublish();
+        job_.reset();
+        return false;
+    }
+    TakeResults();
+    return true;
+}
+
+void TGetInfoThread::TakeResults() {
+    Unpublish();
+    if (!job_) {
+        return;
+    }
+    GetInfoJob& job = *job_;
+    Url = std::move(job.Url);
+    ResultText = std::move(job.ResultText);
+    Result = job.Result;
+    DocumentVerified = job.DocumentVerified;
+    context_.Mirrors = std::move(job.Mirrors);
+    context_.Random = job.Random;
+    if (job.ParserCode) {
+        context_.ParserCodeBuffer = std::move(*job.ParserCode);
+    }
+    if (context_.Retrieval.Record != nullptr) {
+        *context_.Retrieval.Record = std::move(job.Record);
+    }
+    job_.reset();
+}
+
+void TGetInfoThread::Unpublish() {
+    activeClient_.reset();
+    activeCancel_.reset();
 }
 
 GetInfoResult RunGetInfoThread(RunContext& context, DialogPort& port) {
-    auto worker = std::make_unique<TGetInfoThread>(context);
-    worker->ResultText.clear();
-    worker->Result = false;
-    worker->DocumentVerified = false;
-    worker->Start([&port] { port.Wake(); });
-    port.WaitUntil([&] { return worker->Finished(); });
-    worker->Join();
-    GetInfoResult result{std::move(worker->ResultText), worker->Result, worker->DocumentVerified};
-    worker.reset();
-    return result;
+    TGetInfoThread worker(context);
+    worker.Start([&port] { port.Wake(); });
+    port.WaitUntil([&] { return worker.Finished() || context.ExitRequested.load(); });
+    if (!worker.Finished()) {
+        if (!worker.Stop(kWorkerShutdownWait)) {
+            return {};
+        }
+    } else {
+        worker.Join();
+    }
+    return {std::move(worker.ResultText), worker.Result, worker.DocumentVerified};
 }
 
 }  // namespace corvane

@@ -1,13 +1,19 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
+
+#include "flows/active_cancel.h"
+#include "flows/worker_thread.h"
+#include "net/active_http_client.h"
 
 namespace corvane {
 
 class DialogPort;
+struct GetInfoJob;
 struct RunContext;
 
 // What a retrieval hands back: the chosen document's text, or the text of the failure.
@@ -20,20 +26,32 @@ struct GetInfoResult {
     bool DocumentVerified = false;
 };
 
-// The worker that fetches the version-info and parser packages. It owns its HTTP client
-// (published as the run's ActiveHttpClient while it runs) and writes the run's MirrorList
-// and ParserCodeBuffer; the fields below are read after it has ended.
+// The worker that fetches the version-info and parser packages. Start() hands it copies of
+// what it reads of the run, its cancel token and its HTTP client (both published as the
+// run's ActiveCancel and ActiveHttpClient until it has ended or been given up on); it touches
+// nothing of the run itself, so a worker given up on at the end of the run harms nothing.
+// Join() hands what it found (the fields below, the run's MirrorList and ParserCodeBuffer,
+// the retrieval's record) to the run. Made, started and joined on one thread.
 class TGetInfoThread {
   public:
     explicit TGetInfoThread(RunContext& context);
+    // Cancels a worker still running and waits for it kWorkerShutdownWait at most; what it
+    // found is not used.
     ~TGetInfoThread();
     TGetInfoThread(const TGetInfoThread&) = delete;
     TGetInfoThread& operator=(const TGetInfoThread&) = delete;
 
-    // onFinished runs on the worker's thread once Finished() is true.
+    // onFinished runs on the worker's thread once Finished() is true, unless the worker
+    // was given up on.
     void Start(std::function<void()> onFinished = {});
-    bool Finished() const { return finished_.load(); }
+    bool Finished() const { return worker_.Finished(); }
+    // Its requests end and it stops before its next step.
+    void Cancel() { worker_.Cancel(); }
+    // Waits for the worker to end and takes what it found.
     void Join();
+    // Cancels the worker and waits for it `limit` at most. True: it ended and what it found
+    // was taken. False: it was given up on, and nothing of it is taken.
+    [[nodiscard]] bool Stop(std::chrono::milliseconds limit);
 
     std::string Url;
     std::string ResultText;
@@ -41,15 +59,21 @@ class TGetInfoThread {
     bool DocumentVerified = false;  // as in GetInfoResult
 
   private:
-    void Execute();
+    void TakeResults();
+    void Unpublish();
 
     RunContext& context_;
-    std::thread thread_;
-    std::atomic<bool> finished_{false};
+    std::shared_ptr<GetInfoJob> job_;
+    std::optional<ActiveCancelScope> activeCancel_;
+    std::optional<ActiveHttpClientScope> activeClient_;
+    // Last: it is the first to go, so the scopes above outlast the worker's end.
+    WorkerThread worker_;
 };
 
 // Runs one retrieval on a worker while the port keeps the windows alive, and returns the
-// worker's result once it has ended.
+// worker's result once it has ended. The wait also ends when the run is asked to exit: the
+// worker is then cancelled and waited for kWorkerShutdownWait at most, and a worker that
+// still runs is given up on (the result is empty then; the run is ending anyway).
 GetInfoResult RunGetInfoThread(RunContext& context, DialogPort& port);
 
 }  // namespace corvane

@@ -18,4 +18,10 @@ TLocalizer& RunContext::Texts() {
     return *Localizer;
 }
 
+void CancelRunningWorker(RunContext& context) {
+    context.ActiveCancel.Cancel();
+    // Also for a client that a worker published without a token of its own.
+    context.ActiveHttpClient.Disconnect();
+}
+
 }  // namespace corvane

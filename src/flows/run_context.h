@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flows/active_cancel.h"
 #include "flows/dialog_port.h"
 #include "model/update_info.h"
 #include "model/update_state.h"
@@ -24,9 +25,10 @@ namespace corvane {
 
 // The state one run shares between its flows: one object per run, handed to every flow, so
 // that tests can run flows side by side. Each field is written by the flow that owns it and
-// read by the others. ActiveHttpClient and the atomic flags are touched by a worker and the
-// user-interface thread at the same time; everything else a worker writes, it writes while
-// the user-interface thread waits for it.
+// read by the others. ActiveCancel, ActiveHttpClient and the atomic flags are touched by a
+// worker and the user-interface thread at the same time; everything else is the
+// user-interface thread's, and a worker gets copies of what it reads and hands back what it
+// found once it has ended.
 struct RunContext {
     RunConfig Config;
     // Built once the language and mode are known, before any window shows a text.
@@ -50,12 +52,15 @@ struct RunContext {
     RetrievalSettings Retrieval;
     bool SslAvailable = false;
 
+    // The running worker's token and client; CancelRunningWorker reaches both.
+    corvane::ActiveCancel ActiveCancel;
     corvane::ActiveHttpClient ActiveHttpClient;
     std::atomic<bool> ExitRequested{false};
-    bool UpdateApplied = false;
+    std::atomic<bool> UpdateApplied{false};
     std::atomic<bool> DialogBusy{false};
+    // The download page's Cancel; the download's worker also has its token cancelled.
     std::atomic<bool> DownloadCancelled{false};
-    bool LastDownloadFailed = false;
+    std::atomic<bool> LastDownloadFailed{false};
     bool IgnoredListChanged = false;
     DialogPage PreviousPage = DialogPage::Checking;
 
@@ -65,5 +70,11 @@ struct RunContext {
     const TLocalizer& Texts() const;
     TLocalizer& Texts();
 };
+
+// The dialog's Cancel, its close and the progress window's Escape: the running worker's token
+// is cancelled (its stops end a request in progress and a running script, and its requests
+// and script ask it before each step) and its client disconnected. Callable from any thread;
+// does nothing when no worker runs.
+void CancelRunningWorker(RunContext& context);
 
 }  // namespace corvane

@@ -30,6 +30,7 @@ constexpr std::size_t kErrorBodyLimit = std::size_t{64} * 1024;
 // How long one wait of the poll loop lasts when no deadline of ours is closer; libcurl
 // shortens it for its own timers, and Disconnect() wakes it at once.
 constexpr int kIdlePollMs = 1000;
+constexpr const char* kCancelledMessage = "The request was cancelled";
 
 void EnsureCurlInitialised() {
     static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -86,6 +87,7 @@ struct HttpClient::Impl {
     bool cookiesEnabled = false;
     std::uint64_t memoryCap = kDefaultMemoryCap;
     HttpWorkHandlers work;
+    std::shared_ptr<CancelToken> cancelToken;
 
     CurlEasyHandle easy;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -447,6 +449,9 @@ struct HttpClient::Impl {
     }
 
     void Perform() {
+        if (cancelToken && cancelToken->Cancelled()) {
+            Fail(HttpErrorKind::Cancelled, kCancelledMessage);
+        }
         {
             std::lock_guard lock(mutex);
             if (dropConnections) {
@@ -464,6 +469,8 @@ struct HttpClient::Impl {
         }
         CURLcode result = CURLE_OK;
         try {
+            // Ends before FinishTransfer, so that a cancel never reaches a finished transfer.
+            const CancelToken::Registration stop = StopOnCancel();
             result = RunMultiLoop();
         } catch (...) {
             FinishTransfer();
@@ -473,9 +480,35 @@ struct HttpClient::Impl {
         CompleteOrThrow(result);
     }
 
+    // The token's cancel ends the transfer as Disconnect() does. A token cancelled since the
+    // check in Perform() runs the stop at once, so the loop stops before the first step.
+    CancelToken::Registration StopOnCancel() {
+        if (!cancelToken) {
+            return {};
+        }
+        return cancelToken->OnCancel([this] { CancelTransfer(); });
+    }
+
+    // From any thread.
+    void CancelTransfer() {
+        const std::lock_guard lock(mutex);
+        if (transferActive) {
+            CancelRunningTransfer();
+        }
+    }
+
+    // Under `mutex`, while a transfer runs: the poll loop wakes and ends it as cancelled.
+    void CancelRunningTransfer() {
+        cancelRequested = true;
+        curl_multi_wakeup(multi.get());
+    }
+
     // Runs the easy handle to its end and returns libcurl's result, or stops it early for a
     // cancel, our read time-out or a callback's verdict (recorded in `transfer.abort`).
     CURLcode RunMultiLoop() {
+        if (cancelRequested) {
+            return Cancelled();
+        }
         CURLMcode added = curl_multi_add_handle(multi.get(), easy.get());
         if (added != CURLM_OK) {
             throw HttpError(
@@ -556,7 +589,7 @@ struct HttpClient::Impl {
 
     CURLcode Cancelled() {
         transfer.abort = TransferFailure{HttpErrorKind::Cancelled, 0};
-        transfer.abortMessage = "The request was cancelled";
+        transfer.abortMessage = kCancelledMessage;
         return CURLE_OK;
     }
 
@@ -804,6 +837,9 @@ void HttpClient::SetWorkHandlers(HttpWorkHandlers handlers) {
 void HttpClient::ClearWorkHandlers() {
     impl_->work = HttpWorkHandlers{};
 }
+void HttpClient::SetCancelToken(std::shared_ptr<CancelToken> token) {
+    impl_->cancelToken = std::move(token);
+}
 
 std::string HttpClient::Get(const std::string& url) {
     return Get(url, impl_->memoryCap);
@@ -893,8 +929,7 @@ void HttpClient::Head(const std::string& url) {
 void HttpClient::Disconnect() {
     std::lock_guard lock(impl_->mutex);
     if (impl_->transferActive) {
-        impl_->cancelRequested = true;
-        curl_multi_wakeup(impl_->multi.get());
+        impl_->CancelRunningTransfer();
     } else {
         // No transfer runs, so nothing else uses the pool now: closing it here is safe from
         // any thread. Should a new pool not be had, the next request drops the old one.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/cancel_token.h"
 #include "net/http_cookie.h"
 #include "net/http_error.h"
 #include "net/http_multipart_form.h"
@@ -35,6 +36,7 @@ struct HttpHeader {
 
 // The one HTTP/HTTPS client of the program, on libcurl. One thread makes the requests;
 // Disconnect() may come from any thread at any time. Requests block and throw HttpError.
+// A client given its worker's cancel token stops for good once the token is cancelled.
 //
 // Certificate and host-name checks are always on. Only http and https addresses are
 // fetched, also when a redirect points elsewhere: a script-supplied address must never
@@ -82,6 +84,11 @@ class HttpClient {
     void SetMemoryCap(std::uint64_t maxBytes);
     void SetWorkHandlers(HttpWorkHandlers handlers);
     void ClearWorkHandlers();
+    // The token of the worker this client serves; null: none. Every request asks it before
+    // it starts, so a cancel that lands between two requests is not lost, and its cancel
+    // ends a request in progress as Disconnect() does; both throw HttpError of kind
+    // Cancelled.
+    void SetCancelToken(std::shared_ptr<CancelToken> token);
 
     // Requests. An error status (400 and above) throws HttpError of kind HttpStatus.
     std::string Get(const std::string& url);

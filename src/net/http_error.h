@@ -18,7 +18,7 @@ enum class HttpErrorKind {
     TlsFailure,           // certificate not trusted, wrong host name, or handshake failed
     ConnectTimeout,
     ReadTimeout,  // no data for as long as the read time-out
-    Cancelled,    // Disconnect() from another thread ended the request
+    Cancelled,    // Disconnect() from another thread or the worker's cancel token ended it
     SizeCapExceeded,
     Other,
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/cancel_token.h"
 #include "script/value.h"
 
 namespace corvane::script {
@@ -248,9 +248,9 @@ struct Ctx {
     ValueStack stack;
     int depth = 0;
     int line = 0;
-    std::vector<Value> handling;  // exceptions whose handlers run, for "raise;"
-    std::vector<Value> keep;      // temporaries that a pointer into them needs alive
-    const std::atomic<bool>* cancel = nullptr;
+    std::vector<Value> handling;          // exceptions whose handlers run, for "raise;"
+    std::vector<Value> keep;              // temporaries that a pointer into them needs alive
+    const CancelToken* cancel = nullptr;  // the host's; it outlives the run
     int maxDepth = 1000;
     std::uintptr_t stackFloor = 0;  // see StackFloor(); 0: unchecked
     std::size_t maxStringLength = std::size_t{1} << 28;

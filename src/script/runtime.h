@@ -45,7 +45,7 @@ class Runtime {
 };
 
 inline void CheckCancel(Ctx& c) {
-    if (c.cancel != nullptr && c.cancel->load(std::memory_order_relaxed)) {
+    if (c.cancel != nullptr && c.cancel->Cancelled()) {
         throw ScriptAbort{c.line};
     }
 }

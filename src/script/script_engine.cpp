@@ -155,7 +155,6 @@ bool ScriptEngine::Compile() {
     errors_.clear();
     warnings_.clear();
     program_.reset();
-    cancel_.store(false);
     const std::vector<std::string> lines = SplitLines(source_);
     auto lineText = [&](int line) {
         return line >= 1 && static_cast<std::size_t>(line) <= lines.size()
@@ -371,6 +370,10 @@ void ScriptEngine::SetExceptionHandler(
     onException_ = std::move(handler);
 }
 
+void ScriptEngine::SetCancelToken(std::shared_ptr<CancelToken> token) {
+    cancel_ = token ? std::move(token) : std::make_shared<CancelToken>();
+}
+
 RunResult ScriptEngine::Run() {
     RunResult result;
     if (!program_) {
@@ -395,7 +398,9 @@ RunResult ScriptEngine::Run() {
     };
     Ctx c;
     c.rt = &program.runtime;
-    c.cancel = &cancel_;
+    // Held for the run: a host may hand the engine another token once this run has ended.
+    const std::shared_ptr<const CancelToken> cancel = cancel_;
+    c.cancel = cancel.get();
     c.maxDepth = limits_.maxCallDepth;
     c.stackFloor = StackFloor();
     c.maxStringLength = limits_.maxStringLength;

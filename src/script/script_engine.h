@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "model/cancel_token.h"
 #include "script/host_call.h"
 #include "script/value.h"
 
@@ -37,7 +37,7 @@ constexpr std::size_t kScriptStackSize = std::size_t{16} << 20;
 
 struct RunResult {
     bool ok = true;          // the main block ended normally
-    bool cancelled = false;  // stopped by Cancel()
+    bool cancelled = false;  // stopped by the cancel token
     std::string exceptionClass;
     std::string message;
     int line = 0;
@@ -113,8 +113,15 @@ class ScriptEngine {
     // Called with the class name and message of every exception raised in the script.
     void SetExceptionHandler(std::function<void(const std::string&, const std::string&)> handler);
     RunResult Run();
-    // Thread-safe: the running script stops at its next statement, call or Sleep slice.
-    void Cancel() { cancel_.store(true); }
+    // The token of the worker that runs the scripts, set before Run(); null: one of the
+    // engine's own. A run asks it at every statement, call and Sleep slice, so a token
+    // cancelled before Run() stops the script at its first statement, and a cancel stays:
+    // nothing (not Compile()) makes the token usable again.
+    void SetCancelToken(std::shared_ptr<CancelToken> token);
+    const std::shared_ptr<CancelToken>& GetCancelToken() const { return cancel_; }
+    // Thread-safe: cancels the token, so the running script stops at its next statement,
+    // call or Sleep slice, and so does whatever else of the host's worker asks the token.
+    void Cancel() { cancel_->Cancel(); }
 
   private:
     Value NewHostObject(const std::string& className, std::shared_ptr<void> hostData,
@@ -130,7 +137,7 @@ class ScriptEngine {
     std::unique_ptr<CompiledProgram> program_;
     ScriptLimits limits_;
     std::function<void(const std::string&, const std::string&)> onException_;
-    std::atomic<bool> cancel_{false};
+    std::shared_ptr<CancelToken> cancel_ = std::make_shared<CancelToken>();
 };
 
 }  // namespace corvane::script

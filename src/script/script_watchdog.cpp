@@ -3,11 +3,11 @@
 namespace corvane::script {
 
 ScriptWatchdog::ScriptWatchdog(ScriptEngine& engine, std::chrono::milliseconds limit)
-    : thread_([this, &engine, limit] {
+    : thread_([this, token = engine.GetCancelToken(), limit] {
           std::unique_lock lock(mutex_);
           if (!doneChanged_.wait_for(lock, limit, [this] { return done_; })) {
               expired_ = true;
-              engine.Cancel();
+              token->Cancel();
           }
       }) {}
 

@@ -10,8 +10,9 @@
 
 namespace corvane::script {
 
-// Cancels the engine's script when a time limit passes before Done() (or the destructor)
-// is called: a script that loops for ever stops at its next statement, call or Sleep slice.
+// Cancels the engine's cancel token when a time limit passes before Done() (or the
+// destructor) is called: a script that loops for ever stops at its next statement, call or
+// Sleep slice. Made once the engine has its token: it cancels the token the engine had then.
 class ScriptWatchdog {
   public:
     ScriptWatchdog(ScriptEngine& engine, std::chrono::milliseconds limit);

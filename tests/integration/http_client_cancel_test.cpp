@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
+#include <memory>
+#include <sstream>
 #include <thread>
 
+#include "model/cancel_token.h"
 #include "net/active_http_client.h"
 #include "net/http_client.h"
 #include "support/loopback_http_server.h"
@@ -109,6 +113,77 @@ TEST(HttpClientCancelTest, ActiveClientGuardReachesTheRunningRequest) {
     EXPECT_EQ(result.get(), HttpErrorKind::Cancelled);
     EXPECT_EQ(active.Get(), nullptr);
     EXPECT_FALSE(active.Disconnect());
+}
+
+// Answers every request with "ok" and counts the requests that reached it.
+class CountingServer {
+  public:
+    CountingServer()
+        : server_([this](RawConnection& c) {
+              while (!c.ReadRequestHead().empty()) {
+                  server_.NoteRequest();
+                  c.Send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+              }
+          }) {}
+
+    std::string Url() const { return server_.BaseUrl() + "/"; }
+    int Requests() const { return server_.Requests(); }
+
+  private:
+    RawSocketServer server_;
+};
+
+// Every kind of request asks the token before it starts: once it is cancelled (here between
+// two requests, with no transfer running that a stop could reach) nothing more goes out.
+TEST(HttpClientCancelTest, ACancelledTokenStopsEveryLaterRequestBeforeItStarts) {
+    using Request = std::function<void(HttpClient&, const std::string&)>;
+    const std::vector<std::pair<const char*, Request>> requests = {
+        {"Get", [](HttpClient& c, const std::string& url) { c.Get(url); }},
+        {"GetText", [](HttpClient& c, const std::string& url) { c.GetText(url); }},
+        {"GetToStream",
+         [](HttpClient& c, const std::string& url) {
+             std::ostringstream out;
+             c.GetToStream(url, out);
+         }},
+        {"Post", [](HttpClient& c,
+                    const std::string& url) { c.Post(url, std::vector<std::string>{"a=b"}); }},
+        {"Head", [](HttpClient& c, const std::string& url) { c.Head(url); }},
+    };
+    for (const auto& [name, request] : requests) {
+        SCOPED_TRACE(name);
+        CountingServer server;
+        auto token = std::make_shared<CancelToken>();
+        HttpClient client;
+        client.SetCancelToken(token);
+        EXPECT_EQ(client.Get(server.Url()), "ok");
+        token->Cancel();
+        try {
+            request(client, server.Url());
+            ADD_FAILURE() << "the request went out";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(error.Kind(), HttpErrorKind::Cancelled) << error.what();
+        }
+        // A second request stays cancelled too: the token is not used up by the first.
+        EXPECT_THROW(client.Get(server.Url()), HttpError);
+        EXPECT_EQ(server.Requests(), 1);
+    }
+}
+
+TEST(HttpClientCancelTest, TheTokenEndsAStalledRequestAndADisconnectAloneIsNotKept) {
+    StallingServer server;
+    auto token = std::make_shared<CancelToken>();
+    HttpClient client;
+    client.SetCancelToken(token);
+    client.SetReadTimeout(60s);
+    // A disconnect between requests only closes the connection: the next request runs.
+    client.Disconnect();
+    EXPECT_EQ(client.Get(server.Url("/ok")), "ok");
+
+    auto result = StartStalledGet(client, server.Url("/stall"));
+    ASSERT_TRUE(server.WaitForStalled(1));
+    token->Cancel();
+    ASSERT_EQ(result.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(result.get(), HttpErrorKind::Cancelled);
 }
 
 TEST(HttpClientCancelTest, DisconnectsRacingWithTheWorkerNeverMeetAReleasedClient) {

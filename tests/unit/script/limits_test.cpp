@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
+#include "model/cancel_token.h"
 #include "platform/thread_stack.h"
 #include "script/console.h"
 #include "script/script_engine.h"
@@ -282,6 +284,38 @@ TEST_P(ScriptCancelTest, CancelFromAnotherThreadStopsTheScript) {
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(seen, std::vector<std::string>{"EScriptCancelled"});
+}
+
+// The host's token reaches the script however early it was cancelled: before the program was
+// compiled or between compiling and running, the script stops before its first statement, and
+// the engine's own Cancel() is the host's token's cancel.
+TEST(ScriptCancelTokenTest, ATokenCancelledBeforeTheRunStopsTheFirstStatement) {
+    enum class When { BeforeCompile, BeforeRun, ThroughTheEngine };
+    for (const When when : {When::BeforeCompile, When::BeforeRun, When::ThroughTheEngine}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        ScriptEngine engine;
+        auto token = std::make_shared<CancelToken>();
+        engine.SetCancelToken(token);
+        std::string error;
+        int started = 0;
+        ASSERT_TRUE(engine.RegisterRoutine(
+            "procedure Started;", [&started](HostCall&) { ++started; }, &error));
+        engine.AddModule("m", "begin Started; Started; end.");
+        if (when == When::BeforeCompile) {
+            token->Cancel();
+        }
+        ASSERT_TRUE(engine.Compile()) << engine.Errors().front().message;
+        if (when == When::BeforeRun) {
+            token->Cancel();
+        } else if (when == When::ThroughTheEngine) {
+            engine.Cancel();
+            EXPECT_TRUE(token->Cancelled());
+        }
+        const RunResult result = engine.Run();
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(result.exceptionClass, "EScriptCancelled");
+        EXPECT_EQ(started, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

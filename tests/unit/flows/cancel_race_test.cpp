@@ -1,0 +1,285 @@
+// One cancel, three threads: a worker (the update check against a loopback mirror, or a
+// script that makes requests), the windows' thread waiting for it, and a user whose cancel
+// reaches the windows' thread while it waits, as a click does. Every round must end with the
+// worker stopped and the cancel kept, wherever it landed: before the first request, between
+// two, during a stalled transfer, during a script. `make tsan-test` runs these under
+// ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flows/console_dialog_port.h"
+#include "flows/get_info_thread.h"
+#include "flows/run_context.h"
+#include "flows/worker_thread.h"
+#include "net/http_client.h"
+#include "script/script_engine.h"
+#include "support/loopback_mirror.h"
+#include "support/raw_socket_server.h"
+#include "text/base64.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RawConnection;
+using testing::RawSocketServer;
+
+constexpr int kRounds = 12;
+// Only bounds the test when a cancel is lost; a round that works never comes near it.
+constexpr auto kLostCancel = 30s;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Answers the requests under /quick/ at once, but for its parser package, and keeps every
+// other one waiting for ever; counts all of them.
+class StallingMirror {
+  public:
+    StallingMirror()
+        : server_([this](RawConnection& c) {
+              for (std::string head = c.ReadRequestHead(); !head.empty();
+                   head = c.ReadRequestHead()) {
+                  server_.NoteRequest();
+                  if (!head.starts_with("GET /quick/") ||
+                      head.starts_with("GET /quick/Parser.zip")) {
+                      c.WaitUntilPeerCloses();
+                      return;
+                  }
+                  c.Send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nPK..");
+              }
+          }) {}
+
+    // A mirror whose version-info package comes at once and whose parser package never does.
+    std::string QuickThenStalled() const { return server_.BaseUrl() + "/quick/"; }
+    std::string Quick() const { return server_.BaseUrl() + "/quick/ok"; }
+    bool WaitForRequests(int count) { return server_.WaitForRequests(count, kLostCancel); }
+    int Requests() const { return server_.Requests(); }
+
+  private:
+    RawSocketServer server_;
+};
+
+// Where in the worker's course the user cancels.
+enum class CancelPoint { AtOnce, AfterFirstRequest, DuringStalledTransfer };
+
+// The user: waits for its moment, then has the windows' thread run the cancel, as a click on
+// Cancel is handled there while the run waits. `done` tells the windows' thread that the
+// click was handled.
+std::thread CancelFromTheUser(ConsoleDialogPort& port, std::function<bool()> moment,
+                              std::function<void()> cancel, std::atomic<bool>& done) {
+    return std::thread([&port, &done, moment = std::move(moment), cancel = std::move(cancel)] {
+        EXPECT_TRUE(moment()) << "the worker never reached the moment to cancel";
+        port.InvokeSync(cancel);
+        done = true;
+        port.Wake();
+    });
+}
+
+class CancelRace : public ::testing::Test {
+  protected:
+    CancelRace() {
+        context.Config.GameGUID = testing::kTestGameGuid;
+        context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "");
+        context.Retrieval.FixedStartIndex = 0;
+        // A lost cancel ends as read time-outs, after which the retrieval moves on to the
+        // second mirror and the reserve list, both on loopback.
+        context.Retrieval.ConnectTimeout = kLostCancel;
+        context.Retrieval.ReadTimeout = kLostCancel;
+        context.Retrieval.LowSpeedBytes = 0;
+        context.Retrieval.ReserveListUrlBase64 = Base64Encode(second.Url("/reserve.txt"));
+        context.Retrieval.Record = &record;
+    }
+
+    testing::LoopbackMirror second;
+    RunContext context;
+    RetrievalRecord record;
+    std::ostringstream console;
+};
+
+// The dialog's Cancel, and a close that only asks the run to exit (the main window's close
+// while no window shows), both end the check's wait with the worker ended, its result taken
+// and its requests stopped: the second mirror is never asked.
+TEST_F(CancelRace, TheCheckEndsWhereverTheCancelLands) {
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const auto point = static_cast<CancelPoint>(round % 3);
+        const bool exitOnly = round % 2 == 1;
+        StallingMirror stalling;
+        context.Mirrors = {stalling.QuickThenStalled(), second.Url("/second/")};
+        context.ExitRequested = false;
+        record = {};
+        ConsoleDialogPort port(console);
+        std::atomic<bool> cancelled{false};
+        std::thread user = CancelFromTheUser(
+            port,
+            [&stalling, point] {
+                switch (point) {
+                    case CancelPoint::AtOnce:
+                        return true;
+                    case CancelPoint::AfterFirstRequest:
+                        return stalling.WaitForRequests(1);
+                    case CancelPoint::DuringStalledTransfer:
+                        return stalling.WaitForRequests(2);
+                }
+                return false;
+            },
+            [this, exitOnly] {
+                if (exitOnly) {
+                    context.ExitRequested = true;
+                } else {
+                    CancelRunningWorker(context);
+                }
+            },
+            cancelled);
+        const GetInfoResult result = RunGetInfoThread(context, port);
+        port.WaitUntil([&] { return cancelled.load(); });
+        user.join();
+
+        // Given up on, the worker would leave an empty failure and no record.
+        EXPECT_TRUE(result.Result || !result.ResultText.empty()) << "the worker did not end";
+        ASSERT_LE(record.Attempts.size(), 1U);
+        if (!record.Attempts.empty()) {
+            EXPECT_FALSE(result.Result);
+            EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "cancelled"))
+                << record.Attempts[0].Outcome;
+        }
+        EXPECT_FALSE(result.DocumentVerified);
+        EXPECT_EQ(context.ActiveCancel.Get(), nullptr);
+        EXPECT_EQ(context.ActiveHttpClient.Get(), nullptr);
+    }
+    EXPECT_TRUE(second.RequestedPaths().empty());
+}
+
+// What a script worker owns; the worker may outlive the test's frame only through this.
+struct ScriptWork {
+    script::ScriptEngine engine;
+    std::shared_ptr<HttpClient> client = std::make_shared<HttpClient>();
+    script::RunResult result;
+    std::atomic<bool> started{false};
+};
+
+// A script that loops in its statements, sleeps, or makes request after request (the parser
+// scripts' way): the user's cancel stops it in a statement, in a Sleep slice, before a
+// request or during one. The scripts never end on their own.
+TEST_F(CancelRace, ARunningScriptStopsWhereverTheCancelLands) {
+    StallingMirror server;
+    const std::string fetchLoop =
+        "var s: string; begin Started; while True do s := Fetch('" + server.Quick() + "'); end.";
+    const std::vector<std::string> scripts = {
+        "var i: Integer; begin Started; i := 0; while True do Inc(i); end.",
+        "begin Started; Sleep(100000000); end.",
+        fetchLoop,
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string& source = scripts[static_cast<std::size_t>(round) % scripts.size()];
+        SCOPED_TRACE(source);
+        const bool fetching = &source == &scripts.back();
+        auto work = std::make_shared<ScriptWork>();
+        std::string error;
+        ScriptWork* const self = work.get();  // the engine's routines live in the work itself
+        ASSERT_TRUE(work->engine.RegisterRoutine(
+            "procedure Started;", [self](script::HostCall&) { self->started = true; }, &error));
+        ASSERT_TRUE(work->engine.RegisterRoutine(
+            "function Fetch(Url: string): string;",
+            [self](script::HostCall& call) { call.ReturnStr(self->client->Get(call.Str(0))); },
+            &error));
+        work->engine.AddModule("race", source);
+        ASSERT_TRUE(work->engine.Compile()) << work->engine.Errors().front().message;
+
+        WorkerThread worker;
+        work->engine.SetCancelToken(worker.Token());
+        work->client->SetCancelToken(worker.Token());
+        ConsoleDialogPort port(console);
+        std::atomic<bool> cancelled{false};
+        // Later rounds let more requests pass before the cancel.
+        const int cancelAfter = server.Requests() + 1 + round % 4;
+        {
+            const ActiveCancelScope activeCancel(context.ActiveCancel, worker.Token());
+            const ActiveHttpClientScope activeClient(context.ActiveHttpClient, work->client);
+            std::thread user = CancelFromTheUser(
+                port,
+                [&] {
+                    if (fetching) {
+                        return server.WaitForRequests(cancelAfter);
+                    }
+                    while (!self->started) {
+                        std::this_thread::yield();
+                    }
+                    return true;
+                },
+                [this] { CancelRunningWorker(context); }, cancelled);
+            worker.Start([work] { work->result = work->engine.Run(); }, [&port] { port.Wake(); });
+            // The scripts never end on their own: a lost cancel shows as a worker still
+            // running once the bound has passed.
+            const auto bound = std::chrono::steady_clock::now() + kLostCancel;
+            port.WaitUntil([&] {
+                return cancelled.load() &&
+                       (worker.Finished() || std::chrono::steady_clock::now() > bound);
+            });
+            user.join();
+            ASSERT_TRUE(worker.JoinFor(0ms)) << "the cancel was lost";
+        }
+        EXPECT_FALSE(work->result.ok);
+        // In a statement the script stops; in a request, the request's failure stops it.
+        EXPECT_TRUE(work->result.cancelled || Contains(work->result.message, "cancelled"))
+            << work->result.exceptionClass << ": " << work->result.message;
+    }
+}
+
+// A worker that does not heed its token: the end of the run waits for it a bounded time and
+// gives up; the worker then runs on with only what it owns, after the object that started it
+// is gone, and its onFinished (which reaches the starter's frame) never runs. A worker that
+// heeds the token ends within the wait and reports its end.
+TEST(WorkerShutdown, TheWaitForAWorkerIsBoundedAndAWorkerGivenUpOnHarmsNothing) {
+    struct Owned {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::promise<void> ended;
+        std::string written;
+    };
+    auto owned = std::make_shared<Owned>();
+    std::future<void> ended = owned->ended.get_future();
+    bool finishedRan = false;  // on this frame, which a given-up worker must never reach
+    {
+        WorkerThread worker;
+        worker.Start(
+            [owned] {
+                owned->released.wait();
+                owned->written = "still its own";
+                owned->ended.set_value();
+            },
+            [&finishedRan] { finishedRan = true; });
+        worker.Cancel();
+        EXPECT_FALSE(worker.JoinFor(1ms));
+    }
+    owned->release.set_value();
+    ASSERT_EQ(ended.wait_for(kLostCancel), std::future_status::ready);
+    EXPECT_EQ(owned->written, "still its own");
+    EXPECT_FALSE(finishedRan);
+
+    WorkerThread heeding;
+    std::atomic<bool> reported{false};
+    heeding.Start(
+        [token = heeding.Token()] {
+            while (!token->Cancelled()) {
+                std::this_thread::yield();
+            }
+        },
+        [&reported] { reported = true; });
+    heeding.Cancel();
+    EXPECT_TRUE(heeding.JoinFor(kLostCancel));
+    EXPECT_TRUE(heeding.Finished());
+    EXPECT_TRUE(reported);
+}
+
+}  // namespace
+}  // namespace corvane
