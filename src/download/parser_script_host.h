@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "download/download_defaults.h"
 #include "download/parser_variables.h"
 #include "model/cancel_token.h"
 #include "net/http_client.h"
@@ -37,8 +38,8 @@ struct ParserStageInput {
     bool UseParserPas = false;
     std::filesystem::path ParserPasPath = "Parser.pas";
     // Every request of the script carries these.
-    std::chrono::milliseconds ConnectTimeout{15000};
-    std::chrono::milliseconds ReadTimeout{15000};
+    std::chrono::milliseconds ConnectTimeout = kDownloadConnectTimeout;
+    std::chrono::milliseconds ReadTimeout = kDownloadReadTimeout;
 };
 
 struct ParserStageResult {
