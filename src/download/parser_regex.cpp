@@ -110,7 +110,8 @@ ParserRegex::ParserRegex(std::string_view pattern, RegexSyntax syntax, RegexLimi
     // Compiled to machine code a match runs many times faster, so that even one that ends
     // at a limit takes a moment. Where the library has no JIT, the interpreter does the work.
     if (pcre2_jit_compile(impl_->code.get(), PCRE2_JIT_COMPLETE) == 0) {
-        impl_->jitStack.reset(pcre2_jit_stack_create(32 * 1024, limits.jitStackBytes, nullptr));
+        impl_->jitStack.reset(
+            pcre2_jit_stack_create(std::size_t{32} * 1024, limits.jitStackBytes, nullptr));
         if (!impl_->jitStack) {
             throw std::bad_alloc();
         }

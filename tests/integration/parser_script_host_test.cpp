@@ -10,16 +10,15 @@
 #include "download/script_file_access.h"
 #include "platform/thread_stack.h"
 #include "support/loopback_http_server.h"
-#include "support/raw_socket_server.h"
+#include "support/loopback_mirror.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::FaultyPeer;
 using testing::LoopbackHttpServer;
-using testing::RawConnection;
-using testing::RawSocketServer;
 using testing::TempDir;
 
 // The program's own variables of one run, as the download worker shares them.
@@ -116,6 +115,14 @@ class ParserHostSiteTest : public ::testing::Test {
             }
             res.set_content(text, "text/plain");
         });
+        s.Post("/multipart", [](const httplib::Request& req, httplib::Response& res) {
+            std::string text;
+            for (const auto& [name, field] : req.files) {
+                text +=
+                    name + "=" + std::to_string(field.content.size()) + ";" + field.content_type;
+            }
+            res.set_content(text, "text/plain");
+        });
         s.Get("/missing",
               [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         server_.Start();
@@ -155,13 +162,18 @@ begin
   Http.Request.CustomHeaders.Values['X-Token'] := token;
   DirectUrl := GetDataFromShit(page, 'href="(.*?)"', nil);
   PatchName := ExtractUrlFileName(DirectUrl);
+  Post.AddFormField('name', 'Пр', 'windows-1251');
+  ShowMessage(Http.Post('{base}/multipart', Post));
+  Http.Disconnect;
   PatchLinks[0].Tried := True;
 end.
 )pas"));
     EXPECT_TRUE(result.Ok) << result.ResultText << " / " << result.PaxExceptionMsg;
     EXPECT_EQ(result.DirectUrl, Url("/files/update.exe"));
     EXPECT_EQ(result.ResultText, "");
-    EXPECT_EQ(result.Messages, (std::vector<std::string>{"200 text/html", "session=s1 /"}));
+    EXPECT_EQ(result.Messages,
+              (std::vector<std::string>{"200 text/html", "session=s1 /",
+                                        "name=2;text/plain; charset=windows-1251"}));
     // The shared variables keep what the script gave them.
     EXPECT_EQ(stage_.variables.patchName, "update.exe");
     EXPECT_TRUE(stage_.variables.patchLinks.at(0).Tried);
@@ -447,17 +459,12 @@ TEST(ParserStageTest, CancelStopsABusyScript) {
 }
 
 TEST(ParserStageTest, CancelEndsAScriptsRequestAndTheScript) {
-    RawSocketServer server([&server](RawConnection& c) {
-        if (!c.ReadRequestHead().empty()) {
-            server.NoteRequest();
-            c.WaitUntilPeerCloses();
-        }
-    });
+    FaultyPeer server(FaultyPeer::Kind::Silent);
     ParserStage stage;
     stage.readTimeout = 120s;  // only the cancel can end the request
     auto result = stage.Start("begin while True do try Http.Get('" + server.BaseUrl() +
-                              "/stall'); except end; end.");
-    ASSERT_TRUE(server.WaitForRequests(1, 60s));
+                              "stall'); except end; end.");
+    ASSERT_TRUE(server.WaitForRequests(1));
     stage.cancel.Cancel();
     ASSERT_EQ(result.wait_for(60s), std::future_status::ready);
     EXPECT_TRUE(result.get().Cancelled);
@@ -465,17 +472,12 @@ TEST(ParserStageTest, CancelEndsAScriptsRequestAndTheScript) {
 }
 
 TEST(ParserStageTest, RequestsOfTheScriptCarryTheReadTimeout) {
-    RawSocketServer server([&server](RawConnection& c) {
-        if (!c.ReadRequestHead().empty()) {
-            server.NoteRequest();
-            c.WaitUntilPeerCloses();
-        }
-    });
+    FaultyPeer server(FaultyPeer::Kind::Silent);
     ParserStage stage;
     stage.readTimeout = 200ms;
     const ParserStageResult result =
         stage.Run("begin try Http.Get('" + server.BaseUrl() +
-                  "/stall'); except on E: EIdReadTimeout do ShowMessage(E.ClassName); end; end.");
+                  "stall'); except on E: EIdReadTimeout do ShowMessage(E.ClassName); end; end.");
     EXPECT_EQ(result.Messages, std::vector<std::string>{"EIdReadTimeout"});
 }
 
