@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "download/parser_host_context.h"
 #include "download/parser_routines.h"
@@ -33,17 +34,16 @@ void RegisterParserHost(ParserHostContext& context) {
 
 // /USEPARSERPAS: the author's file replaces the code of the package.
 bool ReloadParserPas(const std::filesystem::path& path, std::string& buffer, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes;
-    if (in) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (!in && !in.eof()) {
-        error = FormatText("The parser script \"%s\" could not be read.", {PathToUtf8(path)});
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && size > kMaxScriptFileBytes) {
+        error = FormatText("The parser script \"%s\" is too large.", {PathToUtf8(path)});
         return false;
     }
-    if (bytes.size() > kMaxScriptFileBytes) {
-        error = FormatText("The parser script \"%s\" is too large.", {PathToUtf8(path)});
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(sizeError ? 0 : static_cast<std::size_t>(size), '\0');
+    if (sizeError || !in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        error = FormatText("The parser script \"%s\" could not be read.", {PathToUtf8(path)});
         return false;
     }
     buffer = std::move(bytes);
@@ -100,7 +100,8 @@ ParserStageResult RunParserStage(const ParserStageInput& input, std::string& par
         run = engine.Run();
     }
     context.IoHandler = {};
-    result.Cancelled = run.cancelled;
+    // Also when the cancel ended a request and the script ended with its exception.
+    result.Cancelled = run.cancelled || input.Cancel.Cancelled();
     result.Messages = std::move(context.Messages);
     result.DirectUrl = engine.GetStringVariable("DirectUrl");
     script::Value code;

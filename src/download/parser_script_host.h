@@ -53,7 +53,7 @@ struct ParserStageResult {
     std::vector<std::string> Messages;  // what ShowMessage showed, in order
     std::vector<script::ScriptMessage> CompileErrors;
     std::vector<script::ScriptMessage> CompileWarnings;
-    bool Cancelled = false;  // the cancel stopped the script
+    bool Cancelled = false;  // the worker's cancel came while the script ran
 };
 
 // Compiles the code buffer (8-bit text: UTF-8, or Windows-1251 when it is not valid UTF-8) as

@@ -16,8 +16,8 @@ using script::ScriptException;
 
 namespace {
 
-// What the Disconnect of a TIdSSLIOHandlerSocketOpenSSL object holds: nothing. TLS with its
-// checks is the client's own and always on; a script's handler changes none of it.
+// What a TIdSSLIOHandlerSocketOpenSSL object holds: nothing. TLS with its checks is the
+// client's own and always on; a script's handler changes none of it.
 struct ScriptSslHandler {};
 
 constexpr int kMaxRedirectsAllowed = 50;

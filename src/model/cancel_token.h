@@ -97,7 +97,7 @@ inline CancelToken::Registration CancelToken::OnCancel(std::function<void()> sto
         if (!cancelled_.load()) {
             id = nextId_++;
             stops_.emplace(id, std::move(stop));
-            return Registration(*this, id);
+            return {*this, id};
         }
     }
     stop();
