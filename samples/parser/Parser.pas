@@ -9,5 +9,5 @@ begin
 end;
 
 begin
-  WriteLn(DirectFrom('  http://127.0.0.1/Sample_Game_Update_12.exe  '));
+  DirectUrl := DirectFrom(PatchLinks[MirrorIndex].Url);
 end.

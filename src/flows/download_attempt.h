@@ -6,15 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "download/download_defaults.h"
 #include "model/cancel_token.h"
 #include "model/update_info.h"
 
 namespace corvane {
 
 struct RunContext;
-
-// The update's default user agent, for links that name none.
-inline constexpr const char* kDefaultDownloadUserAgent = "Firefox/11.0 YB/6.7.0";
 
 // One download attempt as the dialog starts it.
 struct DownloadAttemptRequest {

@@ -25,6 +25,10 @@ struct TLink {
 // The download links in document order.
 using TPatchLinks = std::vector<TLink>;
 
+// A document names a handful of download links. Those past this many are ignored (and a
+// parser script cannot leave more), so that nothing makes the run hold millions of them.
+inline constexpr std::size_t kMaxPatchLinks = 256;
+
 // What a version-info document says about the current update. The initial values are the
 // ones a document without any keys gives, so a text that is no document reads as
 // Version -1 and is recognised as a failed check.

@@ -74,6 +74,7 @@ struct HttpClient::Impl {
     std::string accept;
     std::string acceptLanguage;
     std::string referer;
+    std::string contentType;
     std::vector<HttpHeader> customHeaders;
     bool followRedirects = true;
     long maxRedirects = kDefaultMaxRedirects;
@@ -110,6 +111,7 @@ struct HttpClient::Impl {
     struct Transfer {
         std::string url;
         bool isHead = false;
+        std::string bodyContentType;  // sent as Content-Type when not empty
         SinkKind sink = SinkKind::None;
         std::string* memory = nullptr;
         std::ostream* stream = nullptr;
@@ -423,6 +425,9 @@ struct HttpClient::Impl {
         }
         if (!acceptLanguage.empty()) {
             append("Accept-Language: " + acceptLanguage);
+        }
+        if (!transfer.bodyContentType.empty()) {
+            append("Content-Type: " + transfer.bodyContentType);
         }
         // A large POST would otherwise wait for "100 Continue" that not every server sends.
         append("Expect:");
@@ -742,9 +747,11 @@ struct HttpClient::Impl {
     // --- request kinds ---
 
     std::string RequestIntoMemory(const std::string& url, std::uint64_t cap,
-                                  const std::function<void()>& setMethod) {
+                                  const std::function<void()>& setMethod,
+                                  const std::string& bodyContentType = {}) {
         std::string body;
         BeginTransfer(url, SinkKind::Memory);
+        transfer.bodyContentType = bodyContentType;
         transfer.memory = &body;
         transfer.cap = cap;
         CurlSlist headers;
@@ -770,6 +777,32 @@ void HttpClient::SetAcceptLanguage(std::string acceptLanguage) {
 }
 void HttpClient::SetReferer(std::string referer) {
     impl_->referer = std::move(referer);
+}
+
+void HttpClient::SetContentType(std::string contentType) {
+    impl_->contentType = std::move(contentType);
+}
+
+const std::string& HttpClient::UserAgent() const {
+    return impl_->userAgent;
+}
+const std::string& HttpClient::Accept() const {
+    return impl_->accept;
+}
+const std::string& HttpClient::AcceptLanguage() const {
+    return impl_->acceptLanguage;
+}
+const std::string& HttpClient::Referer() const {
+    return impl_->referer;
+}
+const std::string& HttpClient::ContentType() const {
+    return impl_->contentType;
+}
+bool HttpClient::FollowRedirects() const {
+    return impl_->followRedirects;
+}
+int HttpClient::MaxRedirects() const {
+    return static_cast<int>(impl_->maxRedirects);
 }
 
 void HttpClient::SetCustomHeader(const std::string& name, const std::string& value) {
@@ -910,11 +943,14 @@ std::string HttpClient::Post(const std::string& url, const std::vector<std::stri
                     UrlEncodeFormValue(line.substr(equals + 1));
         }
     }
-    return impl_->RequestIntoMemory(url, impl_->memoryCap, [&] {
-        impl_->SetOption(CURLOPT_POST, 1L);
-        impl_->SetOption(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        impl_->SetOption(CURLOPT_COPYPOSTFIELDS, body.c_str());
-    });
+    return impl_->RequestIntoMemory(
+        url, impl_->memoryCap,
+        [&] {
+            impl_->SetOption(CURLOPT_POST, 1L);
+            impl_->SetOption(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            impl_->SetOption(CURLOPT_COPYPOSTFIELDS, body.c_str());
+        },
+        impl_->contentType);
 }
 
 void HttpClient::Head(const std::string& url) {

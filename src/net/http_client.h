@@ -58,6 +58,9 @@ class HttpClient {
     void SetAccept(std::string accept);  // empty: libcurl's "*/*"
     void SetAcceptLanguage(std::string acceptLanguage);
     void SetReferer(std::string referer);
+    // The Content-Type of a form posted as URL-encoded lines; empty: the standard
+    // "application/x-www-form-urlencoded". A multipart form always names its own type.
+    void SetContentType(std::string contentType);
     // Replaces a header of the same name (compared without regard to case). An empty value
     // sends the header empty.
     void SetCustomHeader(const std::string& name, const std::string& value);
@@ -67,6 +70,17 @@ class HttpClient {
 
     void SetFollowRedirects(bool follow);
     void SetMaxRedirects(int maxRedirects);
+
+    // The request settings as they stand, for callers that show or change them in part (a
+    // parser script reads them back).
+    const std::string& UserAgent() const;
+    const std::string& Accept() const;
+    const std::string& AcceptLanguage() const;
+    const std::string& Referer() const;
+    const std::string& ContentType() const;
+    bool FollowRedirects() const;
+    int MaxRedirects() const;
+
     // Zero means no limit of our own (the library's defaults apply to connecting).
     void SetConnectTimeout(std::chrono::milliseconds timeout);
     void SetReadTimeout(std::chrono::milliseconds timeout);

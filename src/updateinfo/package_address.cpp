@@ -2,14 +2,6 @@
 
 namespace corvane {
 
-std::string ExtractUrlFilePath(std::string_view url) {
-    const std::size_t slash = url.rfind('/');
-    if (slash == std::string_view::npos) {
-        return {};
-    }
-    return std::string(url.substr(0, slash + 1));
-}
-
 std::string GuidWithoutBraces(std::string_view guid) {
     if (guid.size() < 2) {
         return {};

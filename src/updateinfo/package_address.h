@@ -3,10 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace corvane {
+#include "text/url_parts.h"
 
-// An address up to and including its last "/", or the empty text when it has none.
-std::string ExtractUrlFilePath(std::string_view url);
+namespace corvane {
 
 // The GUID without its first and last character (the braces).
 std::string GuidWithoutBraces(std::string_view guid);

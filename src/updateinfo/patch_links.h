@@ -15,10 +15,6 @@ TLink MakeLink(std::string_view mirrorName, std::string_view url, std::string_vi
 // n below 1, is the empty text. The text is treated as if it ended with the separator.
 std::string ExtractField(char separator, std::string_view text, int n);
 
-// A document names a handful of download links. Those past this many are ignored, so that a
-// document cannot make the check hold millions of them.
-inline constexpr std::size_t kMaxPatchLinks = 256;
-
 // The single-key link form: "|"-delimited items of "name;address". Every item gives one
 // link, an empty item an empty link; anything after a second ";" is ignored. At most
 // kMaxPatchLinks links, the first ones.

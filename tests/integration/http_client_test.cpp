@@ -232,6 +232,25 @@ TEST_F(HttpClientTest, PostsUrlEncodedForms) {
     EXPECT_NE(reply.find("body=a=1&text=x+y%26z&flag\n"), std::string::npos) << reply;
 }
 
+TEST_F(HttpClientTest, UrlEncodedFormsCarryTheContentTypeSet) {
+    client_.SetContentType("text/x-form; charset=UTF-8");
+    const std::string reply = client_.Post(Url("/form"), std::vector<std::string>{"a=1"});
+    EXPECT_NE(reply.find("type=text/x-form; charset=UTF-8\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("body=a=1\n"), std::string::npos) << reply;
+    // A multipart form keeps its own type with the boundary.
+    HttpMultipartForm form;
+    form.AddFormField("b", "2", "");
+    EXPECT_NE(client_.Post(Url("/form"), form).find("type=multipart/form-data; boundary"),
+              std::string::npos);
+}
+
+TEST_F(HttpClientTest, RedirectNotFollowedIsTheReplyWithItsLocation) {
+    client_.SetFollowRedirects(false);
+    EXPECT_EQ(client_.Get(Url("/redirect")), "");
+    EXPECT_EQ(client_.ResponseCode(), 302);
+    EXPECT_EQ(client_.ResponseHeader("Location").value_or(""), "/hello");
+}
+
 TEST_F(HttpClientTest, RequestKindsDoNotLeakIntoEachOther) {
     // A HEAD, a POST and a GET in a row on one client: each goes out as what it is.
     client_.Head(Url("/head"));

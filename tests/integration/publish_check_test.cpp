@@ -211,6 +211,67 @@ TEST_F(PublishCheckTest, DescribePatchPrintsSizeAndDigest) {
     ExpectUsageError({"describe-patch"});
 }
 
+TEST_F(PublishCheckTest, PackParserRefusesCodeThatDoesNotCompile) {
+    WriteBytes(dir / "Broken.pas", "begin\n  DirectUrl := Http.Fetch('x');\nend.\n");
+    const ToolRun run = Run({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.key"),
+                             "--in", Path("Broken.pas"), "--out", Path("p.zip")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Broken.pas:2: "), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "p.zip"));
+}
+
+// The script stage once against a small site: a page that names the file and sets a cookie.
+TEST_F(PublishCheckTest, RunParserPrintsTheStageOutcome) {
+    testing::LoopbackHttpServer site;
+    site.Server().Get("/page", [&site](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("Set-Cookie", "visit=1; Path=/");
+        res.set_content("<a href=\"" + site.BaseUrl() + "/file.exe\">" +
+                            req.get_header_value("User-Agent") + "</a>",
+                        "text/html");
+    });
+    site.Start();
+    WriteBytes(dir / "Site.pas", R"pas(
+var
+  page: string;
+begin
+  page := Http.Get(PatchLinks[MirrorIndex].Url);
+  ShowMessage(PatchLinks[0].MirrorName + ' ' + PatchName + ' ' + IntToStr(PatchSize) + ' ' +
+    GetDataFromShit(page, '>(.*)<', nil));
+  DirectUrl := GetDataFromShit(page, 'href="([^"]*)"', nil);
+end.
+)pas");
+    const ToolRun run =
+        Run({"run-parser", "--script", Path("Site.pas"), "--link", site.BaseUrl() + "/page",
+             "--name", "Site", "--user-agent", "Agent/2", "--patch-name", "u.exe", "--patch-size",
+             "77", "--updates-dir", Path("updates")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const json out = json::parse(run.out);
+    EXPECT_EQ(out["DirectUrl"], site.BaseUrl() + "/file.exe");
+    EXPECT_EQ(out["ResultText"], "");
+    EXPECT_EQ(out["Messages"], json::array({"Site u.exe 77 Agent/2"}));
+    ASSERT_EQ(out["Cookies"].size(), 1U);
+    EXPECT_EQ(out["Cookies"][0],
+              json({{"Name", "visit"}, {"Value", "1"}, {"Domain", "127.0.0.1"}, {"Path", "/"}}));
+
+    WriteBytes(dir / "Fail.pas", "begin\n  ParserResultCode := 7;\n  Http.Get('" + site.BaseUrl() +
+                                     "/none');\nend.\n");
+    const ToolRun failed =
+        Run({"run-parser", "--script", Path("Fail.pas"), "--link", site.BaseUrl() + "/page"});
+    EXPECT_EQ(failed.exitCode, 1);
+    const json failure = json::parse(failed.out);
+    EXPECT_NE(failure["ResultText"].get<std::string>().find("; Code: 7)."), std::string::npos)
+        << failure.dump();
+
+    WriteBytes(dir / "Broken.pas", "begin\n  DirectUrl := Foo;\nend.\n");
+    const ToolRun broken =
+        Run({"run-parser", "--script", Path("Broken.pas"), "--link", "http://a.invalid/"});
+    EXPECT_EQ(broken.exitCode, 1);
+    const json errors = json::parse(broken.out);
+    EXPECT_EQ(errors["ResultText"], "Unable to compile a parser.");
+    EXPECT_EQ(errors["CompileErrors"][0]["Line"], 2);
+    EXPECT_NE(broken.err.find("Broken.pas:2: "), std::string::npos) << broken.err;
+}
+
 TEST_F(PublishCheckTest, BadArgumentsGiveOneLineAndExitTwo) {
     ExpectUsageError({"check"});
     ExpectUsageError({"check", "--guid", "{x}"});
@@ -226,6 +287,11 @@ TEST_F(PublishCheckTest, BadArgumentsGiveOneLineAndExitTwo) {
                       Path("Parser.pas"), "--out", Path("p.zip")});
     ExpectUsageError({"pack-parser", "--guid", "{not a guid}", "--key", Path("keys/publisher.key"),
                       "--in", Path("Parser.pas"), "--out", Path("p.zip")});
+    ExpectUsageError({"run-parser", "--script", Path("Parser.pas")});
+    ExpectUsageError({"run-parser", "--link", "http://a.invalid/"});
+    ExpectUsageError({"run-parser", "--script", Path("missing.pas"), "--link", "http://a/"});
+    ExpectUsageError({"run-parser", "--script", Path("Parser.pas"), "--link", "http://a/",
+                      "--game-guid", "{x}"});
     EXPECT_FALSE(fs::exists(dir / "p.zip"));
 }
 

@@ -14,7 +14,6 @@
 #include "retrieval_options.h"
 #include "settings/ignored_versions.h"
 #include "startup/command_line.h"
-#include "text/decimal_integer.h"
 #include "text/path_text.h"
 #include "tool_options.h"
 #include "update_info_json.h"
@@ -22,27 +21,6 @@
 
 namespace corvane::publish {
 namespace {
-
-void ApplyProxy(const CommandLine& commandLine, ProxySettings& proxy) {
-    const auto address = commandLine.Value("proxy");
-    if (!address) {
-        if (commandLine.Value("proxy-user") || commandLine.Value("proxy-pass")) {
-            throw UsageError("--proxy-user and --proxy-pass need --proxy");
-        }
-        return;
-    }
-    const std::size_t colon = address->rfind(':');
-    const auto port =
-        colon == std::string::npos ? std::nullopt : ParseDecimalInt32(address->substr(colon + 1));
-    if (colon == 0 || !port || *port < 1 || *port > 65535) {
-        throw UsageError("--proxy needs HOST:PORT, not \"" + *address + "\"");
-    }
-    proxy.UseProxy = true;
-    proxy.ProxyIp = address->substr(0, colon);
-    proxy.ProxyPort = *port;
-    proxy.ProxyLogin = commandLine.Value("proxy-user").value_or("");
-    proxy.ProxyPass = commandLine.Value("proxy-pass").value_or("");
-}
 
 nlohmann::ordered_json StepJson(const RetrievalStep& step) {
     return {{"Url", step.Url}, {"Outcome", step.Outcome}};
@@ -82,7 +60,7 @@ int RunCheck(const std::vector<std::string>& args) {
     if (const auto ignored = commandLine.Value("ignored")) {
         AddIgnoredVersions(context.IgnoredVersions, *ignored);
     }
-    ApplyProxy(commandLine, context.Proxy);
+    ApplyProxyOptions(commandLine, context.Proxy);
     context.Localizer.emplace(config.Lang, config.Mode, "", "");
 
     RetrievalRecord record;

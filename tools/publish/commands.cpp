@@ -12,6 +12,12 @@ const std::vector<Command>& Commands() {
         {"game-info", "game-info --guid GUID [--component NAME]...", RunGameInfo},
         {"pack-parser", "pack-parser --guid GUID --key SECRETFILE --in Parser.pas --out Parser.zip",
          RunPackParser},
+        {"run-parser",
+         "run-parser --script Parser.pas --link URL [--name NAME] [--user-agent UA] "
+         "[--patch-name N] [--patch-size N] [--game-guid G] [--game-ver N] [--update-ver N] "
+         "[--proxy HOST:PORT [--proxy-user U] [--proxy-pass P]] [--timeout-ms N] "
+         "[--time-limit SECONDS] [--updates-dir DIR]",
+         RunParser},
         {"describe-patch", "describe-patch --file PATCH", RunDescribePatch},
         {"check",
          "check --guid GUID [--game-ver N] [--mode updater|setup|launcher] [--lang ru|en] "

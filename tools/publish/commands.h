@@ -24,6 +24,7 @@ int RunPackInfo(const std::vector<std::string>& args);
 int RunGameInfo(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);
 int RunPackParser(const std::vector<std::string>& args);
+int RunParser(const std::vector<std::string>& args);
 int RunDescribePatch(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
 int RunSimulate(const std::vector<std::string>& args);

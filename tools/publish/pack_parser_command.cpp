@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "download/parser_script_host.h"
 #include "package_output.h"
 #include "text/path_text.h"
 #include "tool_files.h"
@@ -28,6 +29,15 @@ int RunPackParser(const std::vector<std::string>& args) {
     const std::filesystem::path outPath = PathFromUtf8(commandLine.Required("out"));
 
     const std::string code = ReadWholeFile(inPath, kMaxDocumentBytes);
+    // The updater would refuse to run such code; it is not signed either.
+    const ParserCompileResult compiled = CompileParserScript(code);
+    if (!compiled.Errors.empty()) {
+        for (const script::ScriptMessage& error : compiled.Errors) {
+            std::cerr << PathToUtf8(inPath) << ':' << error.line << ": " << error.message << '\n';
+        }
+        std::cerr << "corvane-publish pack-parser: the script does not compile; nothing signed\n";
+        return 1;
+    }
     const PublisherSecretKey key = ReadSecretKeyFile(keyPath);
     // The program checks the signature over the code as it unscrambles it, so the plain
     // bytes are what is signed, for this game alone.

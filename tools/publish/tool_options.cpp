@@ -1,6 +1,7 @@
 #include "tool_options.h"
 
 #include "command_line.h"
+#include "settings/proxy_settings.h"
 #include "startup/command_line.h"
 #include "text/decimal_integer.h"
 #include "text/string_utils.h"
@@ -50,6 +51,27 @@ std::string GuidFromOption(const std::string& value) {
                          value + "\"");
     }
     return value;
+}
+
+void ApplyProxyOptions(const CommandLine& commandLine, ProxySettings& proxy) {
+    const auto address = commandLine.Value("proxy");
+    if (!address) {
+        if (commandLine.Value("proxy-user") || commandLine.Value("proxy-pass")) {
+            throw UsageError("--proxy-user and --proxy-pass need --proxy");
+        }
+        return;
+    }
+    const std::size_t colon = address->rfind(':');
+    const auto port =
+        colon == std::string::npos ? std::nullopt : ParseDecimalInt32(address->substr(colon + 1));
+    if (colon == 0 || !port || *port < 1 || *port > 65535) {
+        throw UsageError("--proxy needs HOST:PORT, not \"" + *address + "\"");
+    }
+    proxy.UseProxy = true;
+    proxy.ProxyIp = address->substr(0, colon);
+    proxy.ProxyPort = *port;
+    proxy.ProxyLogin = commandLine.Value("proxy-user").value_or("");
+    proxy.ProxyPass = commandLine.Value("proxy-pass").value_or("");
 }
 
 }  // namespace corvane::publish

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/run_mode.h"
+#include "settings/proxy_settings.h"
 
 namespace corvane::publish {
 
@@ -21,5 +22,9 @@ TUpdaterLanguage LanguageFromOption(const std::string& value);
 // "--guid {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}": a GUID of the form the updater runs a check
 // for (38 characters in braces); anything else is a usage error.
 std::string GuidFromOption(const std::string& value);
+
+// "--proxy HOST:PORT [--proxy-user U] [--proxy-pass P]" into the proxy settings (switched on);
+// nothing without --proxy. A malformed address, or a login without --proxy, is a usage error.
+void ApplyProxyOptions(const CommandLine& commandLine, ProxySettings& proxy);
 
 }  // namespace corvane::publish

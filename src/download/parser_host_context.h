@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/cancel_token.h"
+#include "net/http_client.h"
+#include "script/script_engine.h"
+#include "script/value.h"
+
+namespace corvane {
+
+// What the host's members reach while one parser script stage runs. It outlives the run.
+struct ParserHostContext {
+    script::ScriptEngine& Engine;
+    HttpClient& Http;
+    const CancelToken& Cancel;
+    std::filesystem::path UpdatesFolder;
+    std::function<bool(const std::string&)> IsComponentSelected;
+    std::function<void(const std::string&)> ShowMessage;
+    // What ShowMessage showed, in order.
+    std::vector<std::string> Messages;
+    // What the script last gave Http.IOHandler; the client's own TLS handling stays in force.
+    script::Value IoHandler;
+};
+
+}  // namespace corvane

@@ -1,0 +1,147 @@
+#include "download/parser_script_host.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "download/parser_host_context.h"
+#include "download/parser_routines.h"
+#include "download/parser_verdict.h"
+#include "download/script_file_access.h"
+#include "download/script_http_classes.h"
+#include "download/script_string_list.h"
+#include "text/encoding.h"
+#include "text/path_text.h"
+#include "text/text_format.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kModuleName = "parser";
+
+// Classes and their members, TLink and TPatchLinks, the routines, the variables: the order
+// in which scripts have always seen the host.
+void RegisterParserHost(ParserHostContext& context) {
+    std::string error;
+    if (!RegisterHttpClasses(context, &error) ||
+        !RegisterStringListClasses(context.Engine, context.UpdatesFolder, &error) ||
+        !RegisterLinkTypes(context.Engine, &error) || !RegisterParserRoutines(context, &error) ||
+        !RegisterParserVariables(context.Engine, &error)) {
+        throw std::logic_error("The parser script host could not be registered: " + error);
+    }
+}
+
+// /USEPARSERPAS: the author's file replaces the code of the package.
+bool ReloadParserPas(const std::filesystem::path& path, std::string& buffer, std::string& error) {
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && size > kMaxScriptFileBytes) {
+        error = FormatText("The parser script \"%s\" is too large.", {PathToUtf8(path)});
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(sizeError ? 0 : static_cast<std::size_t>(size), '\0');
+    if (sizeError || !in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        error = FormatText("The parser script \"%s\" could not be read.", {PathToUtf8(path)});
+        return false;
+    }
+    buffer = std::move(bytes);
+    return true;
+}
+
+}  // namespace
+
+ParserStageResult RunParserStage(const ParserStageInput& input, std::string& parserCodeBuffer) {
+    ParserStageResult result;
+    if (input.UseParserPas &&
+        !ReloadParserPas(input.ParserPasPath, parserCodeBuffer, result.ResultText)) {
+        return result;
+    }
+    input.Http.SetConnectTimeout(input.ConnectTimeout);
+    input.Http.SetReadTimeout(input.ReadTimeout);
+
+    script::ScriptEngine engine;
+    ParserHostContext context{engine,
+                              input.Http,
+                              input.Cancel,
+                              input.UpdatesDir,
+                              input.IsComponentSelected,
+                              input.ShowMessage,
+                              {},
+                              {}};
+    RegisterParserHost(context);
+    engine.AddModule(kModuleName, DecodeText(parserCodeBuffer).text);
+    if (!engine.Compile()) {
+        result.CompileErrors = engine.Errors();
+        result.CompileWarnings = engine.Warnings();
+        if (input.UseParserPas && input.ShowMessage) {
+            input.ShowMessage(CompileReport(result.CompileErrors, result.CompileWarnings));
+        }
+        result.ResultText = input.Texts.ParserCompileError;
+        return result;
+    }
+    result.CompileWarnings = engine.Warnings();
+    ParserSharedVariables shared = input.Shared;
+    if (!BindParserVariables(context, shared)) {
+        throw std::logic_error("The parser script host could not bind its variables");
+    }
+    engine.SetExceptionHandler([&result](const std::string&, const std::string& message) {
+        result.PaxExceptionMsg = message;
+    });
+    script::RunResult run;
+    {
+        // The one place where the worker's cancel reaches the script: the running request
+        // ends at once and the script stops at its next statement.
+        const CancelToken::Registration stop = input.Cancel.OnCancel([&engine, &input] {
+            engine.Cancel();
+            input.Http.Disconnect();
+        });
+        run = engine.Run();
+    }
+    context.IoHandler = {};
+    // Also when the cancel ended a request and the script ended with its exception.
+    result.Cancelled = run.cancelled || input.Cancel.Cancelled();
+    result.Messages = std::move(context.Messages);
+    result.DirectUrl = engine.GetStringVariable("DirectUrl");
+    script::Value code;
+    if (engine.GetVariable("ParserResultCode", &code)) {
+        result.ParserResultCode = static_cast<std::int32_t>(code.i);
+    }
+    const ParserVerdict verdict = JudgeParserRun(result.DirectUrl, result.PaxExceptionMsg,
+                                                 result.ParserResultCode, input.Texts);
+    result.Ok = verdict.Accepted;
+    result.ResultText = verdict.ResultText;
+    return result;
+}
+
+ParserCompileResult CompileParserScript(const std::string& sourceBytes) {
+    script::ScriptEngine engine;
+    HttpClient unused;
+    const CancelToken never;
+    ParserHostContext context{engine, unused, never, {}, {}, {}, {}, {}};
+    RegisterParserHost(context);
+    engine.AddModule(kModuleName, DecodeText(sourceBytes).text);
+    engine.Compile();
+    return {engine.Errors(), engine.Warnings()};
+}
+
+std::string CompileReport(const std::vector<script::ScriptMessage>& errors,
+                          const std::vector<script::ScriptMessage>& warnings) {
+    std::string report;
+    const auto part = [&report](const char* title, const std::vector<script::ScriptMessage>& list) {
+        if (list.empty()) {
+            return;
+        }
+        report += title;
+        report += '\n';
+        for (const script::ScriptMessage& message : list) {
+            report += message.message + "\n\n" + message.sourceLine + "\n\n";
+        }
+    };
+    part("ERRORS:", errors);
+    part("WARNINGS:", warnings);
+    return report;
+}
+
+}  // namespace corvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "download/parser_host_context.h"
+#include "model/update_info.h"
+
+namespace corvane {
+
+// The program's own variables that a parser script shares: what the script assigns to them
+// stays for the rest of the run (a new PatchName is the name the update is integrated under).
+struct ParserSharedVariables {
+    std::int32_t& UpdateVer;  // the offered update's Version
+    std::int32_t& GameVer;    // the installed release's version
+    bool& AllowSSL;           // whether the TLS libraries are there
+    std::string& PatchName;
+    std::int32_t& PatchSize;
+    std::string& GameGUID;
+    std::int32_t& MirrorIndex;  // the index in PatchLinks of the chosen link; not range-checked
+    TPatchLinks& PatchLinks;    // at most kMaxPatchLinks are taken back, texts cut to 255 bytes
+};
+
+// TLink and TPatchLinks.
+bool RegisterLinkTypes(script::ScriptEngine& engine, std::string* error);
+
+// The variables bound to host objects (Http, Post, SSL, Request, StrPost), then UpdateVer to
+// PatchLinks, in the order scripts have always seen them.
+bool RegisterParserVariables(script::ScriptEngine& engine, std::string* error);
+
+// After compiling: Http is the context's client, Post and StrPost a fresh form and list,
+// SSL and Request nil, the shared ones the program's own; DirectUrl, ParserResultCode,
+// AllowSSLForDownloadUpdate and UpdaterVersion keep storage of this run, at their defaults.
+bool BindParserVariables(ParserHostContext& context, ParserSharedVariables& shared);
+
+}  // namespace corvane
