@@ -86,6 +86,7 @@ struct HttpClient::Impl {
     bool cookiesEnabled = false;
     std::uint64_t memoryCap = kDefaultMemoryCap;
     HttpWorkHandlers work;
+    const CancelToken* cancelToken = nullptr;
 
     CurlEasyHandle easy;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -462,6 +463,11 @@ struct HttpClient::Impl {
             cancelRequested = false;
             transferActive = true;
         }
+        // Asked only now that a Disconnect() reaches this transfer: a cancel sets the flag
+        // before its stops run, so either the flag shows here or the stop comes after.
+        if (cancelToken != nullptr && cancelToken->Cancelled()) {
+            cancelRequested = true;
+        }
         CURLcode result = CURLE_OK;
         try {
             result = RunMultiLoop();
@@ -476,6 +482,9 @@ struct HttpClient::Impl {
     // Runs the easy handle to its end and returns libcurl's result, or stops it early for a
     // cancel, our read time-out or a callback's verdict (recorded in `transfer.abort`).
     CURLcode RunMultiLoop() {
+        if (cancelRequested) {
+            return Cancelled();
+        }
         CURLMcode added = curl_multi_add_handle(multi.get(), easy.get());
         if (added != CURLM_OK) {
             throw HttpError(
@@ -803,6 +812,9 @@ void HttpClient::SetWorkHandlers(HttpWorkHandlers handlers) {
 }
 void HttpClient::ClearWorkHandlers() {
     impl_->work = HttpWorkHandlers{};
+}
+void HttpClient::SetCancelToken(const CancelToken* token) {
+    impl_->cancelToken = token;
 }
 
 std::string HttpClient::Get(const std::string& url) {

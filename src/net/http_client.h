@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/cancel_token.h"
 #include "net/http_cookie.h"
 #include "net/http_error.h"
 #include "net/http_multipart_form.h"
@@ -96,6 +97,12 @@ class HttpClient {
     // Each line is "name=value"; both halves are URL-encoded and joined by "&".
     std::string Post(const std::string& url, const std::vector<std::string>& formLines);
     void Head(const std::string& url);
+
+    // The worker's cancel token, asked as each request starts (null: none). A request that
+    // starts after the token was cancelled ends at once as cancelled, also when the stop
+    // that disconnects this client ran just before the request could be disconnected. The
+    // token must outlive its use here; the caller registers the stop itself.
+    void SetCancelToken(const CancelToken* token);
 
     // Ends the request in progress at once (it throws HttpError of kind Cancelled) and
     // closes the connection; with no request running, only the connection is closed. Never
