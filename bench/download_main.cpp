@@ -40,7 +40,9 @@ int Site(int argc, char** argv) {
                                                 ? corvane::testing::HostedFile::Pattern(size)
                                                 : corvane::testing::HostedFile::FromDisk(file),
                                             options);
-    std::cout << host.Port() << '\n' << host.LandingUrl() << '\n' << host.OpenFileUrl() << std::endl;
+    std::cout << host.Port() << '\n'
+              << host.LandingUrl() << '\n'
+              << host.OpenFileUrl() << std::endl;
     std::string ignored;
     while (std::getline(std::cin, ignored)) {
     }
@@ -52,8 +54,8 @@ int Download(const std::string& url, const std::string& dest) {
     corvane::ProxySettings noProxy;
     corvane::ConfigureDownloadClient(client, std::string(corvane::kDefaultDownloadUserAgent),
                                      noProxy);
-    const corvane::TLocalizer texts(corvane::TUpdaterLanguage::ulEng,
-                                    corvane::RunMode::UPDATER, "", "Bench");
+    const corvane::TLocalizer texts(corvane::TUpdaterLanguage::ulEng, corvane::RunMode::UPDATER, "",
+                                    "Bench");
     corvane::CancelToken cancel;
     try {
         corvane::TransferPatchFile(client, url, dest, texts, cancel);

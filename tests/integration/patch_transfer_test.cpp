@@ -24,9 +24,11 @@ using testing::FileFault;
 using testing::HostedFile;
 using testing::LoopbackFileHost;
 
+constexpr std::uint64_t kKiB = 1024;
+
 class PatchTransferTest : public ::testing::Test {
   protected:
-    explicit PatchTransferTest(std::uint64_t size = 3 * 1024 * 1024 + 17)
+    explicit PatchTransferTest(std::uint64_t size = 3 * kKiB * kKiB + 17)
         : host_(HostedFile::Pattern(size, 11)) {
         ProxySettings noProxy;
         ConfigureDownloadClient(client_, std::string(kDefaultDownloadUserAgent), noProxy);
@@ -101,15 +103,15 @@ TEST_F(PatchTransferTest, AFailedTransferLeavesNothingAtThePatchPath) {
         {FileFault::WrongCookie, 0, false, HttpErrorKind::HttpStatus, 403, ""},
         {FileFault::EmptyBody, 0, false, std::nullopt, 0, "The update file is damaged."},
         {FileFault::EmptyBody, 0, true, std::nullopt, 0, ".torrent file is damaged."},
-        {FileFault::CloseAfter, 1024 * 1024, false, HttpErrorKind::ConnectionClosed, 0, ""},
-        {FileFault::StallAfter, 512 * 1024, false, HttpErrorKind::ReadTimeout, 0, ""},
+        {FileFault::CloseAfter, 1024 * kKiB, false, HttpErrorKind::ConnectionClosed, 0, ""},
+        {FileFault::StallAfter, 512 * kKiB, false, HttpErrorKind::ReadTimeout, 0, ""},
     };
-    // A stall ends by the read time-out; short here, so the case does not take long.
-    client_.SetReadTimeout(300ms);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.fault));
         host_.SetFault(c.fault, c.after);
         const std::string url = Walk();
+        // A stall ends by the read time-out: short for that case, so that it ends soon.
+        client_.SetReadTimeout(c.fault == FileFault::StallAfter ? 300ms : kDownloadReadTimeout);
         PatchTransferOptions options;
         options.torrent = c.torrent;
         try {
@@ -130,7 +132,7 @@ TEST_F(PatchTransferTest, AFailedTransferLeavesNothingAtThePatchPath) {
 TEST_F(PatchTransferTest, ACancelDuringAStallEndsTheTransferAtOnce) {
     // Far beyond the test's waits: only the cancel can end the transfer as cancelled.
     client_.SetReadTimeout(60s);
-    host_.SetFault(FileFault::StallAfter, 256 * 1024);
+    host_.SetFault(FileFault::StallAfter, 256 * kKiB);
     const std::string url = Walk();
     auto result = std::async(std::launch::async, [&] {
         try {

@@ -12,7 +12,7 @@ namespace corvane::testing {
 namespace {
 
 constexpr std::size_t kPatternBlock = 1048573;  // a prime just below 1 MiB
-constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kChunk = std::size_t{256} * 1024;
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 namespace corvane::testing {
 namespace {
 
-constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kChunk = std::size_t{256} * 1024;
 constexpr const char* kSessionCookie = "lsid";
 constexpr const char* kHtml = "text/html; charset=utf-8";
 

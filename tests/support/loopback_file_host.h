@@ -100,7 +100,6 @@ class LoopbackFileHost {
     std::map<std::string, std::string> tokens_;   // session -> token
     std::map<std::string, std::string> tickets_;  // ticket -> session
     std::vector<FileHostRequest> requests_;
-    std::uint64_t secretCounter_ = 0;
 };
 
 }  // namespace corvane::testing
