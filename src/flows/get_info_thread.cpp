@@ -10,10 +10,10 @@
 #include <random>
 #include <stdexcept>
 
+#include "download/client_proxy.h"
 #include "flows/dialog_port.h"
 #include "flows/run_context.h"
 #include "net/http_client.h"
-#include "settings/proxy_settings.h"
 #include "text/encoding.h"
 #include "text/string_utils.h"
 #include "updateinfo/package_address.h"
@@ -104,16 +104,7 @@ std::shared_ptr<HttpClient> MakeClient(RunContext& context) {
     client->SetLowSpeedLimit(context.Retrieval.LowSpeedBytes, context.Retrieval.LowSpeedWindow);
     client->SetMemoryCap(context.Retrieval.PackageCap);
     client->SetCaFile(context.Retrieval.CaFile);
-    if (IsProxyInUse(context.Proxy)) {
-        HttpProxyConfig proxy;
-        proxy.host = context.Proxy.ProxyIp;
-        proxy.port = ProxyPortForRequest(context.Proxy);
-        if (UsesProxyAuthentication(context.Proxy)) {
-            proxy.login = context.Proxy.ProxyLogin;
-            proxy.password = context.Proxy.ProxyPass;
-        }
-        client->SetProxy(proxy);
-    }
+    client->SetProxy(ClientProxy(context.Proxy));
     return client;
 }
 

@@ -38,7 +38,9 @@ class StallingServer {
           }) {}
 
     std::string Url(const std::string& path) const { return server_.BaseUrl() + path; }
-    bool WaitForStalled(int count) { return server_.WaitForRequests(count, 30s); }
+    bool WaitForStalled(int count, std::chrono::milliseconds timeout = 30s) {
+        return server_.WaitForRequests(count, timeout);
+    }
 
   private:
     RawSocketServer server_;
@@ -72,6 +74,28 @@ TEST(HttpClientCancelTest, DisconnectFromAnotherThreadEndsTheRequestAsCancelled)
         // Nothing of the cancel is left behind for the next request.
         EXPECT_EQ(client.Get(server.Url("/ok")), "ok");
     }
+}
+
+TEST(HttpClientCancelTest, ARequestAfterItsWorkersCancelEndsWithoutReachingTheServer) {
+    // The cancel came while no request ran, so its disconnect reached nothing: the token
+    // itself must stop the next request.
+    StallingServer server;
+    HttpClient client;
+    client.SetReadTimeout(60s);
+    const auto cancel = std::make_shared<CancelToken>();
+    client.SetCancelToken(cancel);
+    EXPECT_EQ(client.Get(server.Url("/ok")), "ok");
+    cancel->Cancel();
+    try {
+        client.Get(server.Url("/stall"));
+        ADD_FAILURE() << "the request ran";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.Kind(), HttpErrorKind::Cancelled);
+    }
+    EXPECT_FALSE(server.WaitForStalled(1, 200ms));
+    // Without the token the client is as before.
+    client.SetCancelToken(nullptr);
+    EXPECT_EQ(client.Get(server.Url("/ok")), "ok");
 }
 
 TEST(HttpClientCancelTest, DisconnectWhileIdleClosesTheConnectionAndNothingElse) {

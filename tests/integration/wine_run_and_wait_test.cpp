@@ -66,6 +66,25 @@ TEST_F(WineRunAndWaitTest, TheParameterTextReachesTheProgramAsWritten) {
     EXPECT_NE(ReadAll(folder_ / "out.txt.cwd").find("Обновления с пробелом"), std::string::npos);
 }
 
+TEST_F(WineRunAndWaitTest, AnUpdateInstallerEndsWithEachCodeOfTheInstallationTable) {
+    if (std::string(CORVANE_TEST_PATCH_INSTALLER_EXE).empty()) {
+        GTEST_SKIP() << "the MinGW-w64 cross compiler is not installed";
+    }
+    fs::copy_file(CORVANE_TEST_PATCH_INSTALLER_EXE, folder_ / "Update_13.exe");
+    for (const std::int32_t expected :
+         {10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 1, 0}) {
+        SCOPED_TRACE(expected);
+        std::int32_t code = -7;
+        ASSERT_TRUE(RunAndWait(
+            testing::WaitThrough(port_), folder_ / "Update_13.exe",
+            "/VERYSILENT /FILE=game.ver /TEXT=13 /EXITCODE=" + std::to_string(expected), {}, code));
+        EXPECT_EQ(code, expected);
+        // Only the installer that succeeds changes the game.
+        EXPECT_EQ(fs::exists(folder_ / "game.ver"), expected == 0);
+    }
+    EXPECT_EQ(ReadAll(folder_ / "game.ver"), "13\n");
+}
+
 TEST_F(WineRunAndWaitTest, AWindowsProgramThatCannotStartGivesItsErrorCode) {
     std::ofstream(folder_ / "broken.exe", std::ios::binary) << "MZ not really a program";
     std::int32_t code = 0;
