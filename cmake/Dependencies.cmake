@@ -22,6 +22,9 @@ if(NOT WIN32 AND NOT CORVANE_FUZZ)
   if(NOT Qt6Widgets_FOUND)
     message(STATUS "Qt 6 Widgets not found: the windows (corvane_ui) are left out")
   endif()
+  # On X11 the dialog centres itself over the installer's window, whose place only the X
+  # server knows; without libxcb it lets the window system place it.
+  pkg_check_modules(XCB QUIET IMPORTED_TARGET xcb)
 endif()
 
 if(CORVANE_BUILD_TOOLS)

@@ -72,6 +72,7 @@ void OptionsPageWidget::MakeProxyGroup() {
     useProxy_ = new QCheckBox(proxyGroup_);
     useProxy_->setObjectName(QStringLiteral("useProxy"));
     useProxy_->move(16, 21);
+    useProxy_->adjustSize();
     connect(useProxy_, &QCheckBox::clicked, this,
             [this](bool checked) { events_.OnProxyToggled(checked); });
 
@@ -146,6 +147,9 @@ void OptionsPageWidget::MakeMirrorGroup() {
     mirrorLayout_->setSpacing(0);
     mirrorLayout_->addStretch();
     mirrorBox_->setWidget(mirrorLines_);
+    // The group's own face shows through.
+    mirrorBox_->viewport()->setAutoFillBackground(false);
+    mirrorLines_->setAutoFillBackground(false);
     mirrorMarks_ = new QButtonGroup(this);
     mirrorMarks_->setExclusive(true);
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "flows/layout_scale.h"
+#include "ui/foreign_window_place.h"
 #include "ui/gui_thread_poster.h"
 #include "ui/link_label.h"
 #include "ui/main_form.h"
@@ -159,22 +160,23 @@ void QtDialogView::PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoin
         const qreal ratio = dialog_->devicePixelRatioF();
         dialog_->move(FromDevicePixels(topLeft->left, ratio),
                       FromDevicePixels(topLeft->top, ratio));
-    } else if (foreignParent_) {
-        CentreOver(*foreignParent_);
+    } else {
+        CentreOver(static_cast<WId>(parent));
     }
 }
 
-void QtDialogView::CentreOver(QWindow& parent) {
-    const QRect parentRect(parent.mapToGlobal(QPoint(0, 0)), parent.geometry().size());
-    if (parentRect.isEmpty()) {
+void QtDialogView::CentreOver(WId parent) {
+    const std::optional<QRect> parentPlace =
+        ForeignWindowPlace(parent, dialog_->devicePixelRatioF());
+    if (!parentPlace) {
         return;  // gone, or a window system that does not tell: the dialog centres itself
     }
     (void)dialog_->winId();
     const QSize frame = dialog_->frameGeometry().size();
-    const ScreenPoint topLeft = CentredOver({.left = parentRect.left(),
-                                             .top = parentRect.top(),
-                                             .right = parentRect.left() + parentRect.width(),
-                                             .bottom = parentRect.top() + parentRect.height()},
+    const ScreenPoint topLeft = CentredOver({.left = parentPlace->left(),
+                                             .top = parentPlace->top(),
+                                             .right = parentPlace->left() + parentPlace->width(),
+                                             .bottom = parentPlace->top() + parentPlace->height()},
                                             {.width = frame.width(), .height = frame.height()});
     dialog_->move(topLeft.left, topLeft.top);
 }

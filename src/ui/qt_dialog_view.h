@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QWindow>
 #include <memory>
 #include <string>
 
 #include "flows/dialog_view.h"
 #include "flows/ui_call_queue.h"
 #include "ui/events_relay.h"
-
-class QWindow;
 
 namespace corvane {
 
@@ -75,7 +74,7 @@ class QtDialogView final : public DialogView {
   private:
     void Wait(const std::function<bool()>& done);
     // Centres the dialog over a window of another program, when its place is known.
-    void CentreOver(QWindow& parent);
+    void CentreOver(WId parent);
 
     EventsRelay events_;
     UiCallQueue calls_;

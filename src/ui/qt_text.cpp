@@ -9,7 +9,7 @@ std::filesystem::path PathFromQString(const QString& path) {
     return std::filesystem::path(path.toStdWString());
 #else
     // The bytes the file system uses for the name, which QFile knows from the locale.
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return {QFile::encodeName(path).toStdString()};
 #endif
 }
 
