@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
 #include <algorithm>
