@@ -15,6 +15,18 @@ if(NOT WIN32)
   find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 endif()
 
+if(NOT WIN32 AND NOT CORVANE_FUZZ)
+  # The windows (src/ui) and their tests. Without Qt 6 the core, the tools and their tests
+  # still build; the Windows (MinGW) build has no Qt here, and the fuzz targets need none.
+  find_package(Qt6 6.4 QUIET COMPONENTS Widgets OPTIONAL_COMPONENTS Test)
+  if(NOT Qt6Widgets_FOUND)
+    message(STATUS "Qt 6 Widgets not found: the windows (corvane_ui) are left out")
+  endif()
+  # On X11 the dialog centres itself over the installer's window, whose place only the X
+  # server knows; without libxcb it lets the window system place it.
+  pkg_check_modules(XCB QUIET IMPORTED_TARGET xcb)
+endif()
+
 if(CORVANE_BUILD_TOOLS)
   find_package(nlohmann_json 3 REQUIRED)
 endif()

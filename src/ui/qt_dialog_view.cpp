@@ -1,0 +1,299 @@
+#include "ui/qt_dialog_view.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QIcon>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+#include "flows/layout_scale.h"
+#include "ui/foreign_window_place.h"
+#include "ui/gui_thread_poster.h"
+#include "ui/link_label.h"
+#include "ui/main_form.h"
+#include "ui/message_box.h"
+#include "ui/msg_form.h"
+#include "ui/options_page_widget.h"
+#include "ui/page_scroll_box.h"
+#include "ui/picture_box.h"
+#include "ui/progress_form.h"
+#include "ui/qt_text.h"
+#include "ui/window_fonts.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+// The pictures live in this static library; its user does not know to load them.
+static void LoadWindowPictures() {
+    Q_INIT_RESOURCE(corvane);
+}
+
+namespace corvane {
+namespace {
+
+constexpr std::int64_t kProgressFrameLimit = 45;
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/corvane/icons/corvane-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+// The screen's own pixels, in which other programs give window places, and Qt's.
+int ToDevicePixels(int length, qreal ratio) {
+    return static_cast<int>(std::lround(length * ratio));
+}
+
+int FromDevicePixels(int length, qreal ratio) {
+    return static_cast<int>(std::lround(length / ratio));
+}
+
+}  // namespace
+
+QtDialogView::QtDialogView() : poster_(GuiThreadPoster::Make()) {
+    LoadWindowPictures();
+    // The run, not the last window, decides when the program ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ProgramIcon());
+    calls_.SetNotifier([poster = poster_, this] {
+        // Runs only while the poster's receiver lives, and so while these windows do.
+        poster->Post([this] { calls_.RunPending(); });
+    });
+    main_ = std::make_unique<MainForm>(events_);
+    dialog_ = new MsgForm(events_, main_.get());
+    // The frame is a length of the reference font; however large a font makes it, it stays
+    // within the window.
+    const auto frame = static_cast<int>(
+        std::clamp<std::int64_t>(ScaleX(1, ReferenceFontMeasures()), 0, kProgressFrameLimit));
+    progress_ = new ProgressForm(events_, main_.get(), frame);
+}
+
+QtDialogView::~QtDialogView() {
+    ShutDown();
+    poster_->Detach();
+}
+
+void QtDialogView::AttachEvents(DialogEvents* events) {
+    events_.Attach(events);
+}
+
+void QtDialogView::ShowPage(DialogPage page) {
+    dialog_->ShowPage(page);
+}
+
+void QtDialogView::SetPicture(DialogPage page, PagePicture picture) {
+    dialog_->Picture(page).SetPicture(picture);
+}
+
+void QtDialogView::SetLabelText(DialogLabel label, const std::string& text) {
+    dialog_->Label(label).SetMarkup(text);
+}
+
+void QtDialogView::SetButtonCaption(DialogButton button, const std::string& caption) {
+    dialog_->Button(button).setText(ToQString(caption));
+}
+
+void QtDialogView::SetButtonVisible(DialogButton button, bool visible) {
+    dialog_->Button(button).setVisible(visible);
+}
+
+void QtDialogView::SetButtonEnabled(DialogButton button, bool enabled) {
+    dialog_->Button(button).setEnabled(enabled);
+}
+
+void QtDialogView::SetButtonDefault(DialogButton button, bool isDefault) {
+    dialog_->Button(button).setDefault(isDefault);
+}
+
+void QtDialogView::SetTitle(const std::string& title) {
+    title_ = ToQString(title);
+    main_->setWindowTitle(title_);
+    dialog_->setWindowTitle(title_);
+    progress_->setWindowTitle(title_);
+}
+
+void QtDialogView::ShowDialog() {
+    if (dialog_->ClosedForGood()) {
+        return;
+    }
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
+}
+
+void QtDialogView::HideDialog() {
+    dialog_->hide();
+}
+
+void QtDialogView::CloseDialog() {
+    dialog_->CloseForGood();
+}
+
+void QtDialogView::StopDialogAnimations() {
+    dialog_->StopAnimations();
+}
+
+WindowSize QtDialogView::DialogSize() {
+    // The frame is known once the window exists in the window system.
+    (void)dialog_->winId();
+    const QSize size = dialog_->frameGeometry().size();
+    const qreal ratio = dialog_->devicePixelRatioF();
+    return {ToDevicePixels(size.width(), ratio), ToDevicePixels(size.height(), ratio)};
+}
+
+void QtDialogView::PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoint> topLeft) {
+    (void)dialog_->winId();
+    // Made transient for the installer's window, the dialog stays in front of it.
+    foreignParent_.reset(QWindow::fromWinId(static_cast<WId>(parent)));
+    if (foreignParent_ && dialog_->windowHandle() != nullptr) {
+        dialog_->windowHandle()->setTransientParent(foreignParent_.get());
+    }
+    if (topLeft) {
+        const qreal ratio = dialog_->devicePixelRatioF();
+        dialog_->move(FromDevicePixels(topLeft->left, ratio),
+                      FromDevicePixels(topLeft->top, ratio));
+    } else {
+        CentreOver(static_cast<WId>(parent));
+    }
+}
+
+void QtDialogView::CentreOver(WId parent) {
+    const std::optional<QRect> parentPlace =
+        ForeignWindowPlace(parent, dialog_->devicePixelRatioF());
+    if (!parentPlace) {
+        return;  // gone, or a window system that does not tell: the dialog centres itself
+    }
+    (void)dialog_->winId();
+    const QSize frame = dialog_->frameGeometry().size();
+    const ScreenPoint topLeft = CentredOver({.left = parentPlace->left(),
+                                             .top = parentPlace->top(),
+                                             .right = parentPlace->left() + parentPlace->width(),
+                                             .bottom = parentPlace->top() + parentPlace->height()},
+                                            {.width = frame.width(), .height = frame.height()});
+    dialog_->move(topLeft.left, topLeft.top);
+}
+
+MessageAnswer QtDialogView::ShowMessage(const MessageRequest& request, BoxOwner owner) {
+    QWidget* ownerWindow = nullptr;
+    switch (owner) {
+        case BoxOwner::MainWindow:
+            ownerWindow = main_.get();
+            break;
+        case BoxOwner::Dialog:
+            ownerWindow = dialog_;
+            break;
+        case BoxOwner::None:
+            break;
+    }
+    return ShowMessageBox(ownerWindow, request, title_);
+}
+
+void QtDialogView::SetFolderBrowserStatus(const std::string& text) {
+    folderBrowserStatus_ = ToQString(text);
+}
+
+std::optional<std::filesystem::path> QtDialogView::BrowseForFolder() {
+    const QString folder = QFileDialog::getExistingDirectory(dialog_, folderBrowserStatus_,
+                                                             QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return PathFromQString(folder);
+}
+
+void QtDialogView::PrepareOptionsPage(const OptionsCaptions& captions) {
+    dialog_->Options().SetCaptions(captions);
+    dialog_->ScrollBox(DialogPage::Options).verticalScrollBar()->setValue(0);
+}
+
+OptionsValues QtDialogView::GetOptions() {
+    return dialog_->Options().Values();
+}
+
+void QtDialogView::SetOptions(const OptionsValues& values) {
+    dialog_->Options().SetValues(values);
+}
+
+void QtDialogView::ShowProgress() {
+    progress_->ShowCentred();
+}
+
+void QtDialogView::HideProgress() {
+    progress_->hide();
+}
+
+void QtDialogView::CloseProgress() {
+    progress_->CloseForGood();
+}
+
+void QtDialogView::SetProgressStatus(const std::string& text) {
+    progress_->SetStatus(text);
+}
+
+void QtDialogView::SetProgressHint(const std::string& text) {
+    progress_->SetHint(text);
+}
+
+void QtDialogView::ShowMainWindow() {
+    main_->ShowAtScreenCentre();
+}
+
+void QtDialogView::SetApplicationIcon(std::uintptr_t nativeIcon) {
+    if (nativeIcon == 0) {
+        QApplication::setWindowIcon(ProgramIcon());
+        return;
+    }
+#ifdef Q_OS_WIN
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the platform hands icons over as numbers
+    const QImage image = QImage::fromHICON(reinterpret_cast<HICON>(nativeIcon));
+    if (!image.isNull()) {
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    }
+#endif
+}
+
+void QtDialogView::PlayDefaultSound() {
+    QApplication::beep();
+}
+
+bool QtDialogView::InvokeSync(const std::function<void()>& fn) {
+    return calls_.Invoke(fn);
+}
+
+void QtDialogView::WaitUntil(const std::function<bool()>& done) {
+    Wait(done);
+}
+
+void QtDialogView::WaitForUser(const std::function<bool()>& done) {
+    Wait(done);
+}
+
+void QtDialogView::Wait(const std::function<bool()>& done) {
+    QEventLoop loop;
+    for (;;) {
+        calls_.RunPending();
+        if (done()) {
+            return;
+        }
+        // Sleeps until something happens: the user, a window, a worker's call or a Wake.
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void QtDialogView::Wake() {
+    poster_->Post([] {});
+}
+
+void QtDialogView::ShutDown() {
+    calls_.Close();
+    Wake();
+}
+
+}  // namespace corvane

@@ -1,0 +1,213 @@
+// The view as the core uses it: calls from workers, waits that wake, pictures and their
+// animations, titles, boxes, and the windows' reports reaching the attached events.
+#include "ui/qt_dialog_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <atomic>
+#include <thread>
+
+#include "gui/recording_events.h"
+#include "ui/link_label.h"
+#include "ui/main_form.h"
+#include "ui/msg_form.h"
+#include "ui/picture_box.h"
+#include "ui/progress_form.h"
+
+namespace corvane {
+namespace {
+
+using testing::RecordingEvents;
+
+TEST(QtDialogView, AWorkersCallRunsOnTheWindowsThread) {
+    QtDialogView view;
+    const std::thread::id windows = std::this_thread::get_id();
+    std::thread::id ranOn;
+    std::atomic<bool> workerDone{false};
+    bool invoked = false;
+    std::thread worker([&] {
+        invoked = view.InvokeSync([&] { ranOn = std::this_thread::get_id(); });
+        workerDone = true;
+        view.Wake();
+    });
+    view.WaitUntil([&] { return workerDone.load(); });
+    worker.join();
+    EXPECT_TRUE(invoked);
+    EXPECT_EQ(ranOn, windows);
+}
+
+TEST(QtDialogView, OnceShutDownACallFailsWithoutWaiting) {
+    QtDialogView view;
+    view.ShutDown();
+    bool ran = false;
+    bool invoked = true;
+    std::thread worker([&] { invoked = view.InvokeSync([&] { ran = true; }); });
+    worker.join();
+    EXPECT_FALSE(invoked);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(view.InvokeSync([&] { ran = true; })) << "on the windows' thread too";
+    EXPECT_FALSE(ran);
+}
+
+TEST(QtDialogView, AWakeFromAnotherThreadEndsAWait) {
+    QtDialogView view;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        done = true;
+        view.Wake();
+    });
+    view.WaitForUser([&] { return done.load(); });
+    worker.join();
+    EXPECT_TRUE(done);
+}
+
+TEST(QtDialogView, PicturesLoadAndTheAnimationRunsOnlyWhileShown) {
+    QtDialogView view;
+    for (const PagePicture picture : {PagePicture::Information, PagePicture::Exclamation,
+                                      PagePicture::Error, PagePicture::Settings}) {
+        view.SetPicture(DialogPage::Information, picture);
+        EXPECT_EQ(view.Dialog().Picture(DialogPage::Information).pixmap().size(), QSize(32, 32));
+    }
+    view.SetPicture(DialogPage::Checking, PagePicture::Animation);
+    const QMovie& movie = *view.Dialog().Picture(DialogPage::Checking).Animation();
+    EXPECT_TRUE(movie.isValid());
+    EXPECT_EQ(movie.frameCount(), 8);
+    EXPECT_EQ(movie.currentImage().size(), QSize(32, 32));
+
+    view.ShowPage(DialogPage::Checking);
+    EXPECT_NE(movie.state(), QMovie::Running) << "not on the screen yet";
+    view.ShowDialog();
+    EXPECT_EQ(movie.state(), QMovie::Running);
+    view.ShowPage(DialogPage::Options);
+    EXPECT_NE(movie.state(), QMovie::Running);
+    view.ShowPage(DialogPage::Checking);
+    EXPECT_EQ(movie.state(), QMovie::Running);
+
+    view.StopDialogAnimations();
+    EXPECT_EQ(movie.state(), QMovie::NotRunning);
+    view.HideDialog();
+    view.ShowDialog();
+    EXPECT_EQ(movie.state(), QMovie::NotRunning) << "stopped for good";
+}
+
+TEST(QtDialogView, TheProgressWindowsAnimationStopsWhenItCloses) {
+    QtDialogView view;
+    view.SetProgressStatus("Looking");
+    view.ShowProgress();
+    const QMovie& movie = *view.Progress().Animation().Animation();
+    EXPECT_EQ(movie.state(), QMovie::Running);
+    view.CloseProgress();
+    EXPECT_FALSE(view.Progress().isVisible());
+    EXPECT_EQ(movie.state(), QMovie::NotRunning);
+    view.ShowProgress();
+    EXPECT_FALSE(view.Progress().isVisible()) << "closed for good";
+}
+
+TEST(QtDialogView, CallsReachTheirControls) {
+    QtDialogView view;
+    view.SetLabelText(DialogLabel::Error, "It <b>failed</b>");
+    view.SetButtonCaption(DialogButton::Download, "Install (1 MB)");
+    view.SetButtonVisible(DialogButton::Download, true);
+    view.SetButtonEnabled(DialogButton::CancelOk, false);
+    view.SetButtonDefault(DialogButton::Options, true);
+    view.ShowPage(DialogPage::Error);
+    view.SetTitle("Corvane Updater");
+
+    MsgForm& dialog = view.Dialog();
+    EXPECT_EQ(dialog.Label(DialogLabel::Error).Markup(), "It <b>failed</b>");
+    EXPECT_EQ(dialog.Button(DialogButton::Download).text(), "Install (1 MB)");
+    EXPECT_FALSE(dialog.Button(DialogButton::Download).isHidden());
+    EXPECT_FALSE(dialog.Button(DialogButton::CancelOk).isEnabled());
+    EXPECT_TRUE(dialog.Button(DialogButton::Options).isDefault());
+    EXPECT_EQ(dialog.ActivePage(), DialogPage::Error);
+    EXPECT_EQ(dialog.windowTitle(), "Corvane Updater");
+    EXPECT_EQ(view.Progress().windowTitle(), "Corvane Updater");
+    EXPECT_EQ(view.Main().windowTitle(), "Corvane Updater");
+}
+
+TEST(QtDialogView, ReportsGoToTheAttachedEventsOnly) {
+    QtDialogView view;
+    RecordingEvents events;
+    view.ShowDialog();
+    view.Dialog().Button(DialogButton::CancelOk).click();
+    EXPECT_TRUE(view.Dialog().close()) << "nobody attached: nothing holds the dialog";
+
+    view.AttachEvents(&events);
+    view.Dialog().Button(DialogButton::CancelOk).click();
+    view.Main().close();
+    view.AttachEvents(nullptr);
+    view.Dialog().Button(DialogButton::CancelOk).click();
+
+    EXPECT_EQ(events.calls, (std::vector<std::string>{testing::Pressed(DialogButton::CancelOk),
+                                                      "MainWindowClose"}));
+}
+
+TEST(QtDialogView, ABoxShowsPlainTextUnderTheTitleWithItsDefault) {
+    QtDialogView view;
+    view.SetTitle("Corvane");
+    struct Seen {
+        QString title;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    } seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = {box->windowTitle(), box->text(), box->textFormat(), box->icon(),
+                box->standardButton(box->defaultButton())};
+        box->button(QMessageBox::No)->click();
+    });
+    const MessageAnswer answer =
+        view.ShowMessage({"First line\r\n<b>second</b> line", "", MessageIcon::Question,
+                          MessageButtons::YesNo, MessageAnswer::Yes},
+                         BoxOwner::Dialog);
+    EXPECT_EQ(answer, MessageAnswer::No);
+    EXPECT_EQ(seen.title, "Corvane");
+    EXPECT_EQ(seen.text, "First line\n<b>second</b> line");
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.defaultButton, QMessageBox::Yes);
+}
+
+TEST(QtDialogView, AGivenPlaceIsWhereTheDialogGoes) {
+    QtDialogView view;
+    const qreal ratio = view.Dialog().devicePixelRatioF();
+    view.PlaceDialogOver(0, ScreenPoint{.left = 30, .top = 40});
+    EXPECT_EQ(view.Dialog().pos(), QPoint(qRound(30 / ratio), qRound(40 / ratio)));
+}
+
+// Another program's window as the dialog's owner needs a window system: these run under
+// Xvfb (ctest runs them so when xvfb-run is installed) and skip themselves elsewhere.
+TEST(QtDialogViewOnX11, TheDialogStaysInFrontOfTheInstallersWindowCentredOnIt) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        GTEST_SKIP() << "needs X11: QT_QPA_PLATFORM=xcb under xvfb-run";
+    }
+    // The installer's window; no window manager runs, so windows sit where they are put.
+    QWidget installer;
+    installer.setGeometry(100, 120, 600, 400);
+    installer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&installer));
+
+    QtDialogView view;
+    view.PlaceDialogOver(installer.winId(), std::nullopt);
+    view.ShowDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.Dialog()));
+
+    const QWindow* owner = view.Dialog().windowHandle()->transientParent();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->winId(), installer.winId());
+    const QPoint offset = view.Dialog().geometry().center() - installer.geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << "centred over the installer's window";
+}
+
+}  // namespace
+}  // namespace corvane
