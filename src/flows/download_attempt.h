@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "download/download_defaults.h"
@@ -35,13 +36,20 @@ class DownloadAttemptChannel {
   public:
     virtual ~DownloadAttemptChannel() = default;
     // The transfer's progress; the worker reports at most once a second besides its begin
-    // and its end. total is 0 when the server announced no length.
-    virtual void Progress(std::int64_t received, std::int64_t total) = 0;
+    // and its end. total is 0 when the server announced no length; percent is the share
+    // the line shows.
+    virtual void Progress(std::int64_t received, std::int64_t total, double percent) = 0;
     // A message of the parser script, shown in a box while the worker waits.
     virtual void ShowMessage(const std::string& text) = 0;
     // Set by the dialog's Cancel and its closing; the attempt stops at once.
-    virtual CancelToken& Cancel() = 0;
+    virtual const std::shared_ptr<CancelToken>& Token() = 0;
 };
+
+// The program's attempt: the parser script stage on the worker's own client, then the
+// transfer of the file with that client.
+DownloadAttemptResult RunDownloadAttempt(RunContext& context,
+                                         const DownloadAttemptRequest& request,
+                                         DownloadAttemptChannel& channel);
 
 // Runs one attempt on the calling (worker) thread: the parser script turns the link into a
 // direct address, and the file is fetched into request.TmpFilePath. The windows' thread

@@ -14,17 +14,15 @@ DownloadProgressLine::DownloadProgressLine(const TLocalizer& texts, TUpdaterLang
                                            std::string decimalSeparator, bool torrent)
     : texts_(texts), lang_(lang), decimalSeparator_(std::move(decimalSeparator)), torrent_(torrent) {}
 
-std::string DownloadProgressLine::Update(std::int64_t received, std::int64_t total) {
+std::string DownloadProgressLine::Update(std::int64_t received, std::int64_t total,
+                                         double percent) const {
     if (torrent_) {
         return texts_.DlTorrFileStatus;
-    }
-    if (received > 0 && total > 0) {
-        percentage_ = static_cast<double>(received) / (static_cast<double>(total) / 100.0);
     }
     return FormatText(texts_.DlFileStatus,
                       {FormatByteSize(received, lang_, decimalSeparator_),
                        FormatByteSize(total, lang_, decimalSeparator_),
-                       OneDecimal(percentage_, decimalSeparator_)});
+                       OneDecimal(percent, decimalSeparator_)});
 }
 
 std::string OneDecimal(double value, std::string_view decimalSeparator) {

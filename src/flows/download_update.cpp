@@ -25,13 +25,13 @@ namespace {
 // waits; once the windows are going away the call is dropped and the worker goes on.
 class WindowChannel final : public DownloadAttemptChannel {
   public:
-    WindowChannel(DialogPresenter& presenter, DialogView& view, DownloadProgressLine& line,
-                  CancelToken& token)
-        : presenter_(presenter), view_(view), line_(line), token_(token) {}
+    WindowChannel(DialogPresenter& presenter, DialogView& view, const DownloadProgressLine& line,
+                  std::shared_ptr<CancelToken> token)
+        : presenter_(presenter), view_(view), line_(line), token_(std::move(token)) {}
 
-    void Progress(std::int64_t received, std::int64_t total) override {
+    void Progress(std::int64_t received, std::int64_t total, double percent) override {
         (void)view_.InvokeSync([&] {
-            presenter_.SetLabelText(DialogLabel::Progress, line_.Update(received, total));
+            presenter_.SetLabelText(DialogLabel::Progress, line_.Update(received, total, percent));
         });
     }
 
@@ -43,13 +43,13 @@ class WindowChannel final : public DownloadAttemptChannel {
         });
     }
 
-    CancelToken& Cancel() override { return token_; }
+    const std::shared_ptr<CancelToken>& Token() override { return token_; }
 
   private:
     DialogPresenter& presenter_;
     DialogView& view_;
-    DownloadProgressLine& line_;
-    CancelToken& token_;
+    const DownloadProgressLine& line_;
+    std::shared_ptr<CancelToken> token_;
 };
 
 }  // namespace
@@ -120,7 +120,7 @@ bool UpdateFlows::DownloadUpdate() {
     request.TmpFilePath += ".tmp";
 
     DownloadAttemptResult result;
-    if (context_.PatchFilePath.empty() || context_.Info.PatchLinks.empty() || !services_.attempt) {
+    if (context_.PatchFilePath.empty() || context_.Info.PatchLinks.empty()) {
         // A name that is no file name (or no link at all) can be shown but not fetched.
         result.ResultText = context_.Info.PatchIsTorrent ? texts.InvalidTorrFile
                                                          : texts.InvalidUpdateFile;
@@ -133,8 +133,12 @@ bool UpdateFlows::DownloadUpdate() {
     context_.LastDownloadFailed = !result.Result;
     std::error_code ignored;
     if (result.Result) {
-        fs::remove(request.DestFilePath, ignored);
-        fs::rename(request.TmpFilePath, request.DestFilePath, ignored);
+        // An attempt may have put the file in place itself; only a file still at the
+        // temporary name replaces an older one.
+        if (fs::exists(request.TmpFilePath, ignored)) {
+            fs::remove(request.DestFilePath, ignored);
+            fs::rename(request.TmpFilePath, request.DestFilePath, ignored);
+        }
         presenter_.SetLabelText(DialogLabel::Progress, texts.DlDone);
         return true;
     }
@@ -151,12 +155,13 @@ DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& requ
     const ActiveCancelScope active(context_.ActiveCancel, token);
     DownloadProgressLine line(context_.Texts(), context_.Config.Lang,
                               presenter_.DecimalSeparator(), context_.Info.PatchIsTorrent);
-    WindowChannel channel(presenter_, view_, line, *token);
+    WindowChannel channel(presenter_, view_, line, token);
     DownloadAttemptResult result;
     std::atomic<bool> finished{false};
     std::thread worker([&] {
         try {
-            result = services_.attempt(context_, request, channel);
+            result = services_.attempt ? services_.attempt(context_, request, channel)
+                                       : RunDownloadAttempt(context_, request, channel);
         } catch (const std::exception& error) {
             result.Result = false;
             result.ResultText = error.what();

@@ -75,6 +75,11 @@ void UpdateFlows::InstallUpdate() {
                 errorText = texts.InvalidUpdateFile;
                 exitCode = -1;
             } else {
+                // A download arrives without the right to run; the file is the signed one,
+                // so its owner may now run it (a Windows installer runs through Wine anyway).
+                std::error_code ignored;
+                fs::permissions(context_.PatchFilePath, fs::perms::owner_exec,
+                                fs::perm_options::add, ignored);
                 const KeepAliveWait wait{[this](const std::function<bool()>& done) { WaitFor(done); },
                                          [this] { view_.Wake(); }};
                 const bool started =

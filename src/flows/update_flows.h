@@ -27,7 +27,7 @@ using InstallerRunner =
 using IntegrationFlow = std::function<void()>;
 
 struct UpdateFlowServices {
-    // Required for a download; without it every attempt fails as damaged.
+    // The program's is RunDownloadAttempt.
     DownloadAttempt attempt;
     InstallerRunner runInstaller;
     // Where a .torrent file goes; the program's is the user's desktop.

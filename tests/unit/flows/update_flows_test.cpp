@@ -65,8 +65,8 @@ class UpdateFlowsTest : public PresenterTest {
 
     std::function<DownloadAttemptResult(const DownloadAttemptRequest&, DownloadAttemptChannel&)>
         attempt = [](const DownloadAttemptRequest& request, DownloadAttemptChannel& channel) {
-            channel.Progress(0, 48);
-            channel.Progress(24, 48);
+            channel.Progress(0, 48, 0);
+            channel.Progress(24, 48, 50);
             return WriteFile(request, kPatch);
         };
     std::optional<UpdateFlows> flows;
@@ -198,7 +198,7 @@ TEST_F(UpdateFlowsTest, ACancelStopsTheAttemptAndDiscardsItsResult) {
         std::mutex mutex;
         std::condition_variable stopped;
         bool cancelled = false;
-        const auto stop = channel.Cancel().OnCancel([&] {
+        const auto stop = channel.Token()->OnCancel([&] {
             const std::lock_guard lock(mutex);
             cancelled = true;
             stopped.notify_all();

@@ -1,0 +1,97 @@
+// The download button's whole path with the program's own attempt: the sample parser script
+// walks the loopback file host, the file is transferred, checked against its digest and run
+// as the update's installer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "flows/update_flows.h"
+#include "support/file_bytes.h"
+#include "support/loopback_file_host.h"
+#include "unit/flows/presenter_fixture.h"
+#include "updateinfo/file_sha256.h"
+
+namespace corvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kInstaller = CORVANE_TEST_PATCH_INSTALLER;
+const fs::path kParsers = CORVANE_PARSER_SAMPLES_DIR;
+
+class DownloadFlowTest : public PresenterTest {
+  protected:
+    DownloadFlowTest() : host_(HostedFile::FromDisk(kInstaller)) {}
+
+    void Offer(const std::string& parser) {
+        Start();
+        PresenterTest::Offer();
+        std::ostringstream code;
+        code << std::ifstream(kParsers / parser).rdbuf();
+        context.ParserCodeBuffer = code.str();
+        context.Info.PatchName = "setup-update";
+        context.Info.HasPatchLinks = true;
+        context.Info.PatchLinks = {{"LoopShare", host_.LandingUrl(), "", false}};
+        FileDigest digest;
+        std::string error;
+        ASSERT_TRUE(Sha256OfFile(kInstaller, digest, error)) << error;
+        context.Info.PatchSize = static_cast<std::int32_t>(digest.Size);
+        context.Info.PatchFileSha256 = digest.Sha256;
+        context.Info.PatchCmdLine = "/DIR=\"" + PathToUtf8(gameDir_) + "\" /TEXT=v2";
+        context.PatchFilePath = context.Config.UpdatesDir / "setup-update";
+        fs::create_directories(gameDir_);
+        flows_.emplace(context, *presenter, view, UpdateFlowServices{});
+        presenter->SetUpdateActions(&*flows_);
+        presenter->ShowPage(DialogPage::Information);
+    }
+
+    LoopbackFileHost host_;
+    fs::path gameDir_ = dir / "game";
+    std::optional<UpdateFlows> flows_;
+};
+
+TEST_F(DownloadFlowTest, TheScriptTheTransferTheDigestAndTheInstallerLeadToTheDonePage) {
+    Offer("loopshare.pas");
+    presenter->OnButtonPressed(DialogButton::Download);
+
+    EXPECT_EQ(view.page, DialogPage::Done) << context.ErrorPageText;
+    EXPECT_TRUE(context.UpdateApplied.load());
+    EXPECT_EQ(ReadBytes(gameDir_ / "patched.txt"), "v2\n");
+    EXPECT_EQ(ReadBytes(context.PatchFilePath), ReadBytes(kInstaller));
+    EXPECT_FALSE(fs::exists(context.Config.UpdatesDir / "setup-update.tmp"));
+    const auto lines = view.CallsStartingWith("SetLabelText Progress Downloading update:");
+    EXPECT_FALSE(lines.empty());
+}
+
+TEST_F(DownloadFlowTest, AFileTheHostRefusesEndsOnTheErrorPageWithTheMirrorsPage) {
+    Offer("loopshare.pas");
+    host_.SetFault(FileFault::NotFound);
+    presenter->OnButtonPressed(DialogButton::Download);
+
+    EXPECT_EQ(view.page, DialogPage::Error);
+    EXPECT_NE(context.ErrorPageText.find("Could not download the update."), std::string::npos);
+    EXPECT_NE(context.ErrorPageText.find("<link=" + host_.LandingUrl() + ">LoopShare</link>"),
+              std::string::npos)
+        << context.ErrorPageText;
+    EXPECT_FALSE(fs::exists(context.PatchFilePath));
+    EXPECT_FALSE(fs::exists(gameDir_ / "patched.txt"));
+    EXPECT_TRUE(context.LastDownloadFailed.load());
+}
+
+TEST_F(DownloadFlowTest, AFileThatIsNotTheSignedOneIsDeletedAndNeverRun) {
+    Offer("loopshare.pas");
+    context.Info.PatchFileSha256 = std::string(64, '0');
+    presenter->OnButtonPressed(DialogButton::Download);
+
+    EXPECT_EQ(view.page, DialogPage::Error);
+    EXPECT_NE(context.ErrorPageText.find("The update file is damaged.; Code: -1"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(context.PatchFilePath));
+    EXPECT_FALSE(fs::exists(gameDir_ / "patched.txt"));
+}
+
+}  // namespace
+}  // namespace corvane::testing
