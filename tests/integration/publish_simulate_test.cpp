@@ -12,7 +12,9 @@
 
 #include "support/child_process.h"
 #include "support/file_bytes.h"
+#include "support/loopback_file_host.h"
 #include "support/loopback_mirror.h"
+#include "updateinfo/file_sha256.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -28,6 +30,8 @@ using testing::WriteBytes;
 
 const fs::path kTool = CORVANE_PUBLISH_TOOL;
 constexpr const char* kGuid = "{11111111-2222-3333-4444-555555555555}";
+const std::filesystem::path kInstaller = CORVANE_TEST_PATCH_INSTALLER;
+const char* const kParsers = CORVANE_PARSER_SAMPLES_DIR;
 const std::string kPackage = "11111111-2222-3333-4444-555555555555.zip";
 
 struct Simulation {
@@ -192,6 +196,64 @@ TEST_F(PublishSimulateTest, RunAnUnknownOptionIsWarnedAboutBeforeTheDialog) {
     EXPECT_LT(s.Find("ShowPage", warning, [](const json& l) { return l["page"] == 1; }),
               s.lines.size());
     EXPECT_EQ(s.lines.back(), json({{"exit", 0}}));
+}
+
+// The download button in the simulation: the signed document points at the loopback file
+// host, the sample parser script walks it, and the installer stand-in (its digest signed)
+// really runs with --run-programs.
+class PublishSimulateDownloadTest : public PublishSimulateTest {
+  protected:
+    PublishSimulateDownloadTest() : host(testing::HostedFile::FromDisk(kInstaller)) {
+        FileDigest digest;
+        std::string error;
+        EXPECT_TRUE(Sha256OfFile(kInstaller, digest, error)) << error;
+        fs::create_directories(dir / "game");
+        WriteBytes(dir / "v0.ini",
+                   "[Game]\r\nVersion=4\r\nPatchName=setup4\r\nPatchFileSize=" +
+                       std::to_string(digest.Size) + "\r\nPatchFileSha256=" + digest.Sha256 +
+                       "\r\nPatchCmdLine=/DIR=\"" + Path("game") +
+                       "\" /TEXT=four\r\nPatchFileLinks=LoopShare;" + host.LandingUrl() +
+                       "\r\n[En]\r\nGameDesc=Four\r\n");
+        EXPECT_EQ(Run({"pack-info", "--guid", kGuid, "--key", Path("keys/publisher.key"), "--out",
+                       Path("info.zip"), Path("v0.ini")})
+                      .exitCode,
+                  0);
+        EXPECT_EQ(Run({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.key"),
+                       "--in", (fs::path(kParsers) / "loopshare.pas").string(), "--out",
+                       Path("Parser.zip")})
+                      .exitCode,
+                  0);
+        mirror.Serve("/m/" + kPackage, MirrorReply(200, ReadBytes(dir / "info.zip")));
+        mirror.Serve("/m/Parser.zip", MirrorReply(200, ReadBytes(dir / "Parser.zip")));
+    }
+
+    testing::LoopbackFileHost host;
+};
+
+TEST_F(PublishSimulateDownloadTest, TheDownloadButtonLeadsThroughTheInstallerToTheDonePage) {
+    const Simulation s = Simulate({"--press", "download", "--run-programs"});
+    ASSERT_EQ(s.run.exitCode, 0) << s.run.err;
+    const std::size_t progress =
+        s.Find("ShowPage", 0, [](const json& l) { return l["page"] == 2; });
+    const std::size_t install = s.Find("RunAndWait", progress);
+    ASSERT_LT(install, s.lines.size()) << s.run.out;
+    EXPECT_EQ(s.lines[install]["params"], "/DIR=\"" + Path("game") + "\" /TEXT=four");
+    EXPECT_LT(s.Find("ShowPage", install, [](const json& l) { return l["page"] == 4; }),
+              s.lines.size());
+    EXPECT_EQ(ReadBytes(dir / "game" / "patched.txt"), "four\n");
+    EXPECT_LT(s.Find("SetLabel", progress,
+                     [](const json& l) {
+                         return l["text"].get<std::string>().starts_with("Downloading update:");
+                     }),
+              install);
+}
+
+TEST_F(PublishSimulateDownloadTest, WithoutRunProgramsTheInstallerIsOnlyPrinted) {
+    const Simulation s = Simulate({"--press", "download"});
+    ASSERT_EQ(s.run.exitCode, 0) << s.run.err;
+    EXPECT_LT(s.Find("RunAndWait"), s.lines.size());
+    EXPECT_LT(s.Find("ShowPage", 0, [](const json& l) { return l["page"] == 4; }), s.lines.size());
+    EXPECT_FALSE(fs::exists(dir / "game" / "patched.txt"));
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ TEST_F(PublishTool, EveryCommandExplainsItselfAndTheToolTellsItsVersion) {
     EXPECT_TRUE(version.out.starts_with("corvane-publish ")) << version.out;
     const std::string list = Run({"help"}).out;
     for (const char* command : {"run-script", "show-info", "keygen", "pack-info", "pack-parser",
-                                "game-info", "describe-patch", "check"}) {
+                                "game-info", "describe-patch", "check", "simulate", "run-parser",
+                                "integrate"}) {
         const ToolRun help = Run({command, "--help"});
         EXPECT_EQ(help.exitCode, 0) << command;
         EXPECT_TRUE(help.out.starts_with(std::string("usage: corvane-publish ") + command))

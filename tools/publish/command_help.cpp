@@ -94,7 +94,10 @@ const std::map<std::string, std::string, std::less<>>& HelpTexts() {
          "  --patch-name N, --patch-size N   the update's file name and size\n"
          "  --game-guid G, --game-ver N, --update-ver N   what the script sees of the game\n"
          "  --proxy HOST:PORT      go through an HTTP proxy\n"
-         "  --timeout-ms N         connect and read time-out of each request\n"},
+         "  --proxy-user U, --proxy-pass P   its login\n"
+         "  --timeout-ms N         connect and read time-out of each request\n"
+         "  --time-limit SECONDS   stop the script when it runs longer (default 60)\n"
+         "  --updates-dir DIR      the folder SaveToFile and LoadFromFile may reach\n"},
         {"integrate",
          "Folds an update into a repack's setup folder as the done page's link does, and\n"
          "prints {Result, ErrorKind, ErrorText, Target} as JSON.\n"

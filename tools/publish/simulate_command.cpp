@@ -148,6 +148,8 @@ int RunSimulate(const std::vector<std::string>& args) {
             fs::create_directories(folder);
             return folder;
         };
+        // A .torrent handed over lands beside the per-user folder, not on the user's desktop.
+        environment.Flows.desktopDir = [folder = *appData] { return folder / "Desktop"; };
     } else {
         environment.LocalAppDataDir = [] { return LocalAppDataDir(); };
     }
