@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "download/download_client.h"
 #include "download/download_defaults.h"
 #include "download/parser_script_host.h"
 #include "net/tls_support.h"
@@ -26,26 +27,6 @@ namespace {
 
 // Enough for any parser script; one that loops for ever is stopped.
 constexpr std::int32_t kDefaultTimeLimitSeconds = 60;
-
-// The worker's client before its script stage: redirects followed, cookies kept, the
-// link's user agent (or the default), the time-outs and the proxy.
-void ConfigureClient(HttpClient& client, const CommandLine& line, const std::string& userAgent) {
-    client.SetFollowRedirects(true);
-    client.SetCookiesEnabled(true);
-    client.SetUserAgent(userAgent.empty() ? kDefaultDownloadUserAgent : userAgent);
-    ProxySettings proxy;
-    ApplyProxyOptions(line, proxy);
-    if (IsProxyInUse(proxy)) {
-        HttpProxyConfig config;
-        config.host = proxy.ProxyIp;
-        config.port = ProxyPortForRequest(proxy);
-        if (UsesProxyAuthentication(proxy)) {
-            config.login = proxy.ProxyLogin;
-            config.password = proxy.ProxyPass;
-        }
-        client.SetProxy(config);
-    }
-}
 
 nlohmann::ordered_json MessagesJson(const std::vector<script::ScriptMessage>& messages) {
     auto list = nlohmann::ordered_json::array();
@@ -92,7 +73,11 @@ int RunParser(const std::vector<std::string>& args) {
     const auto updatesDir = line.Value("updates-dir");
 
     HttpClient client;
-    ConfigureClient(client, line, userAgent);
+    ProxySettings proxy;
+    ApplyProxyOptions(line, proxy);
+    // As the download's worker sets its client up; the time-outs below are the tool's.
+    ConfigureDownloadClient(client, userAgent.empty() ? kDefaultDownloadUserAgent : userAgent,
+                            proxy);
     CancelToken cancel;
     const TLocalizer texts(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "");
     ParserStageInput input{
