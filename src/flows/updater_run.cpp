@@ -82,8 +82,7 @@ class UpdaterRun {
         } catch (const EFormsParentOutOfRange& error) {
             // What the command line asked for before the bad value still holds: the
             // launcher must start its game.
-            const RunConfig partial = error.PartialConfig();
-            config_ = partial;
+            config_ = error.PartialConfig();
             ShowRunError(error.what());
         } catch (const std::exception& error) {
             ShowRunError(error.what());
