@@ -33,8 +33,11 @@ std::vector<std::int32_t> IntegerListOption(const CommandLine& commandLine,
     for (const std::string& item : SplitDelimitedList(*text, ',')) {
         const auto value = ParseDecimalInt32(item);
         if (!value) {
-            throw UsageError("--" + name + " needs whole numbers separated by commas, and \"" +
-                             item + "\" is none");
+            std::string message = "--" + name;
+            message += " needs whole numbers separated by commas, and \"";
+            message += item;
+            message += "\" is none";
+            throw UsageError(message);
         }
         values.push_back(*value);
     }
