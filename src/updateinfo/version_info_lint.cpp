@@ -205,7 +205,7 @@ class DocumentLint {
         for (const std::string_view key : {"PatchFileSize", "PatchSize"}) {
             if (const auto text = value(key); text && !ParseIniInteger(*text)) {
                 Add(section, key, Severity::Error,
-                    "not a number: the size in bytes, under 2 GiB, in decimal digits");
+                    "not a number: write the size in bytes, under 2 GiB");
             }
         }
         const auto digest = value("PatchFileSha256");

@@ -81,8 +81,8 @@ TEST(LintVersionInfo, NamesWhatTheUpdaterWouldMissOrMisread) {
              kSetup,
          {"d.ini: [Game] Critical: warning: not a number (0 or 1): the updater takes the "
           "default",
-          "d.ini: [Game] PatchFileSize: error: not a number: the size in bytes, under 2 GiB, in "
-          "decimal digits",
+          "d.ini: [Game] PatchFileSize: error: not a number: write the size in bytes, under 2 "
+          "GiB",
           "d.ini: [Game] PatchFileSha256: error: not 64 hexadecimal digits: the downloaded "
           "update is never run",
           "d.ini: [Game] PatchFileLinks: error: link 2 (\"Mirror\") has no address: write "
