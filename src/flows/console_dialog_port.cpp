@@ -44,6 +44,12 @@ ConsoleDialogPort::~ConsoleDialogPort() {
 }
 
 MessageAnswer ConsoleDialogPort::ShowMessage(const MessageRequest& request) {
+    // Only what went wrong helps whoever reads the console; the questions take their default
+    // and the notices repeat what the tool prints anyway.
+    const bool helps = request.icon == MessageIcon::Error || request.icon == MessageIcon::Warning;
+    if (!helps) {
+        return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : request.defaultAnswer;
+    }
     out_ << IconWord(request.icon) << ": ";
     if (!request.caption.empty()) {
         out_ << request.caption << ": ";
@@ -57,8 +63,10 @@ MessageAnswer ConsoleDialogPort::ShowMessage(const MessageRequest& request) {
 
 void ConsoleDialogPort::ShowPage(DialogPage /*page*/) {}
 
-void ConsoleDialogPort::SetLabelText(DialogLabel /*label*/, const std::string& text) {
-    if (!text.empty()) {
+void ConsoleDialogPort::SetLabelText(DialogLabel label, const std::string& text) {
+    // The error page's text is the one label that says what went wrong; the others change
+    // with every step and would bury it.
+    if (label == DialogLabel::Error && !text.empty()) {
         out_ << OneLine(PlainTextFromLabelMarkup(text)) << '\n';
     }
 }

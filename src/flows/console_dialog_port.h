@@ -9,9 +9,10 @@
 
 namespace corvane {
 
-// The dialog port of the command-line tools: boxes and label texts go to a stream (the
-// tools pass stderr, so stdout stays clean for JSON), questions take their default answer
-// because the tools run unattended in publishing scripts. Made on the thread that waits in
+// The dialog port of the command-line tools: error and warning boxes and the error page's
+// text go to a stream (the tools pass stderr, so stdout stays clean for JSON), and nothing
+// else does; questions take their default answer because the tools run unattended in
+// publishing scripts. Made on the thread that waits in
 // WaitUntil, which is the one InvokeSync runs its calls on, as a window's thread would.
 class ConsoleDialogPort final : public DialogPort {
   public:

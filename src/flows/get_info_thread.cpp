@@ -207,7 +207,15 @@ class Retrieval {
 
     void Note(const std::string& url, std::string_view outcome) {
         if (settings_.Record != nullptr) {
-            settings_.Record->Attempts.push_back({url, std::string(outcome)});
+            settings_.Record->Attempts.push_back({url, std::string(outcome), {}});
+        }
+    }
+
+    // The attempt just made found a package whose signature does not pass.
+    void NoteSignatureProblem(std::string_view entry, SignatureVerdict verdict) {
+        if (settings_.Record != nullptr && !settings_.Record->Attempts.empty()) {
+            settings_.Record->Attempts.back().SignatureProblem =
+                DescribeSignatureProblem(entry, verdict, job_.TrustedPublisherKeys);
         }
     }
 
@@ -305,7 +313,7 @@ class Retrieval {
 
     void NoteReserveList(const std::string& url, std::string_view outcome) {
         if (settings_.Record != nullptr) {
-            settings_.Record->ReserveList = RetrievalStep{url, std::string(outcome)};
+            settings_.Record->ReserveList = RetrievalStep{url, std::string(outcome), {}};
         }
     }
 
@@ -365,15 +373,21 @@ class Retrieval {
         ZipPackageReader& package = *infoReader_;
         const auto entries = ChooseEntries(package);
         if (!entries) {
+            const auto chosen = ChooseVersionDocument(package.EntryNames(), job_.Config.GameVer);
+            if (chosen && !package.FindEntry(*chosen + ".sig", false)) {
+                NoteSignatureProblem(*chosen + ".sig", SignatureVerdict::Missing);
+            }
             throw RetrievalFailure(job_.InvalidFileText);
         }
         extracted_ = package.ReadEntry(entries->document, settings_.PackageCap);
         const std::string signature = package.ReadEntry(entries->signature, kSignatureEntryCap);
         // The signature covers this game, the entry's name and the entry as stored, so it is
         // checked before anything of the text is believed.
-        if (!VerifyPublisherSignatureInPlace(
-                SignedMessageHead::VersionInfoDocument(Guid(), entries->name), extracted_,
-                signature, job_.TrustedPublisherKeys)) {
+        const SignatureVerdict verdict = CheckPublisherSignatureInPlace(
+            SignedMessageHead::VersionInfoDocument(Guid(), entries->name), extracted_, signature,
+            job_.TrustedPublisherKeys);
+        if (verdict != SignatureVerdict::Valid) {
+            NoteSignatureProblem(entries->name + ".sig", verdict);
             throw RetrievalFailure(job_.InvalidFileText);
         }
         std::string text = DecodeDocument(extracted_);
@@ -400,10 +414,14 @@ class Retrieval {
         UnscrambleBytes(bytes, code.size(), bytes, params.Multiplier, params.Addend,
                         params.StartKey, code.size());
         const auto signatureEntry = package.FindEntry(kParserSignatureEntry, true);
-        if (!signatureEntry ||
-            !VerifyPublisherSignatureInPlace(SignedMessageHead::ParserCode(Guid()), code,
-                                             package.ReadEntry(*signatureEntry, kSignatureEntryCap),
-                                             job_.TrustedPublisherKeys)) {
+        const SignatureVerdict verdict =
+            signatureEntry ? CheckPublisherSignatureInPlace(
+                                 SignedMessageHead::ParserCode(Guid()), code,
+                                 package.ReadEntry(*signatureEntry, kSignatureEntryCap),
+                                 job_.TrustedPublisherKeys)
+                           : SignatureVerdict::Missing;
+        if (verdict != SignatureVerdict::Valid) {
+            NoteSignatureProblem(kParserSignatureEntry, verdict);
             throw RetrievalFailure(job_.InvalidParserCodeText);
         }
         job_.ParserCode = std::move(code);

@@ -42,23 +42,26 @@ const unsigned char* Unsigned(const std::string& text) {
 }
 
 // message is the head followed by the content.
-bool VerifySignedMessage(std::string_view message, std::string_view signatureText,
-                         const std::vector<PublisherPublicKey>& trustedKeys) {
-    if (trustedKeys.empty() || sodium_init() < 0) {
-        return false;
+SignatureVerdict CheckSignedMessage(std::string_view message, std::string_view signatureText,
+                                    const std::vector<PublisherPublicKey>& trustedKeys) {
+    if (trustedKeys.empty()) {
+        return SignatureVerdict::NoTrustedKey;
+    }
+    if (sodium_init() < 0) {
+        return SignatureVerdict::NotByTrustedKey;
     }
     const auto signature = Base64Decode(signatureText);
     if (!signature || signature->size() != crypto_sign_BYTES) {
-        return false;
+        return SignatureVerdict::Malformed;
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
     for (const auto& key : trustedKeys) {
         if (crypto_sign_verify_detached(Unsigned(*signature), bytes, message.size(),
                                         key.bytes().data()) == 0) {
-            return true;
+            return SignatureVerdict::Valid;
         }
     }
-    return false;
+    return SignatureVerdict::NotByTrustedKey;
 }
 
 }  // namespace
@@ -91,12 +94,20 @@ std::string SignPublisherContent(const SignedMessageHead& head, std::string_view
 bool VerifyPublisherSignature(const SignedMessageHead& head, std::string_view content,
                               std::string_view signatureText,
                               const std::vector<PublisherPublicKey>& trustedKeys) {
-    return VerifySignedMessage(MessageOf(head, content), signatureText, trustedKeys);
+    return CheckSignedMessage(MessageOf(head, content), signatureText, trustedKeys) ==
+           SignatureVerdict::Valid;
 }
 
 bool VerifyPublisherSignatureInPlace(const SignedMessageHead& head, std::string& content,
                                      std::string_view signatureText,
                                      const std::vector<PublisherPublicKey>& trustedKeys) {
+    return CheckPublisherSignatureInPlace(head, content, signatureText, trustedKeys) ==
+           SignatureVerdict::Valid;
+}
+
+SignatureVerdict CheckPublisherSignatureInPlace(
+    const SignedMessageHead& head, std::string& content, std::string_view signatureText,
+    const std::vector<PublisherPublicKey>& trustedKeys) {
     content.insert(0, head.Bytes());
     // Taken away whatever happens, so the caller's content is never left changed.
     class Restore {
@@ -110,7 +121,32 @@ bool VerifyPublisherSignatureInPlace(const SignedMessageHead& head, std::string&
         std::string& text_;
         std::size_t count_;
     } restore(content, head.Bytes().size());
-    return VerifySignedMessage(content, signatureText, trustedKeys);
+    return CheckSignedMessage(content, signatureText, trustedKeys);
+}
+
+std::string DescribeSignatureProblem(std::string_view signatureEntry, SignatureVerdict verdict,
+                                     const std::vector<PublisherPublicKey>& trustedKeys) {
+    const std::string entry(signatureEntry);
+    switch (verdict) {
+        case SignatureVerdict::Valid:
+            return {};
+        case SignatureVerdict::Missing:
+            return "missing: the package has no " + entry + " entry";
+        case SignatureVerdict::NoTrustedKey:
+            return "untrusted: this build trusts no publisher key (CORVANE_PUBLISHER_KEYS is "
+                   "empty and no --key was given)";
+        case SignatureVerdict::Malformed:
+            return "damaged: " + entry + " is not the base64 text of a 64-byte signature";
+        case SignatureVerdict::NotByTrustedKey:
+            break;
+    }
+    std::string keys;
+    for (const auto& key : trustedKeys) {
+        keys += (keys.empty() ? "" : ", ") + key.ToBase64();
+    }
+    return "untrusted or changed: " + entry + " verifies under none of the trusted keys (" + keys +
+           "): signed with another key, for another game GUID or entry name, or the bytes "
+           "changed after signing";
 }
 
 }  // namespace corvane

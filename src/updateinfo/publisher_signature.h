@@ -51,4 +51,23 @@ bool VerifyPublisherSignatureInPlace(const SignedMessageHead& head, std::string&
                                      std::string_view signatureText,
                                      const std::vector<PublisherPublicKey>& trustedKeys);
 
+// Why a signature passes or not, for the publisher's check to report.
+enum class SignatureVerdict {
+    Valid,
+    Missing,          // no signature entry beside the content (set by the caller)
+    NoTrustedKey,     // the run trusts no key at all
+    Malformed,        // no base64 text of a 64-byte signature
+    NotByTrustedKey,  // a signature, but by another key or over other bytes
+};
+
+// VerifyPublisherSignatureInPlace with the reason.
+SignatureVerdict CheckPublisherSignatureInPlace(const SignedMessageHead& head, std::string& content,
+                                                std::string_view signatureText,
+                                                const std::vector<PublisherPublicKey>& trustedKeys);
+
+// One line for the publisher on a signature entry that did not pass: the reason, and for a
+// signature by none of the trusted keys those keys' base64, to compare with publisher.pub.
+std::string DescribeSignatureProblem(std::string_view signatureEntry, SignatureVerdict verdict,
+                                     const std::vector<PublisherPublicKey>& trustedKeys);
+
 }  // namespace corvane

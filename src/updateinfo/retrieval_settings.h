@@ -19,6 +19,9 @@ namespace corvane {
 struct RetrievalStep {
     std::string Url;
     std::string Outcome;
+    // Why the package's signature did not pass, when that failed the attempt; the player
+    // sees only that the file is damaged.
+    std::string SignatureProblem;
 };
 
 // What a retrieval tried, in order. The worker fills it while the caller waits.

@@ -52,22 +52,17 @@ TPatchLinks ReadNumberedLinks(const IniFile& ini, std::string_view section,
 const IniKeySelection& DocumentKeys() {
     static const IniKeySelection keys = [] {
         IniKeySelection selection;
-        for (const auto& [section, numberedPrefix] :
-             {std::pair{"Game", "PatchFileLink"}, std::pair{"Setup", "TorrentFileLink"}}) {
-            for (const std::string_view key :
-                 {"Version", "Critical", "AllowIgnore", "AllowLaunchAfterUpdate",
-                  "AllowRecheckAfterUpdate", "ForceUpdate", "TorrentFileName", "PatchName",
-                  "PatchFileCmdLine", "PatchCmdLine", "PatchFileSize", "PatchSize",
-                  "PatchFileLinks", "PatchLinks", "TorrentAvailable", "IntegrateInfo",
-                  "IntegratePrevFiles", "IntegrateReqPrevFiles", "PatchFileSha256"}) {
+        for (const RunMode mode : {RunMode::UPDATER, RunMode::SETUP}) {
+            const std::string_view section = ModeSection(mode);
+            for (const std::string_view key : kModeSectionKeys) {
                 selection.Add(section, key);
             }
             for (std::size_t n = 1; n <= kMaxPatchLinks; ++n) {
-                selection.Add(section, NumberedKey(numberedPrefix, n));
+                selection.Add(section, NumberedKey(NumberedLinkPrefix(mode), n));
             }
         }
         for (const std::string_view section : {"Ru", "En"}) {
-            for (const std::string_view key : {"GameCapt", "GameDesc", "SetupCapt", "SetupDesc"}) {
+            for (const std::string_view key : kLanguageSectionKeys) {
                 selection.Add(section, key);
             }
         }
@@ -78,11 +73,19 @@ const IniKeySelection& DocumentKeys() {
 
 }  // namespace
 
+std::string_view ModeSection(RunMode mode) {
+    return mode == RunMode::SETUP ? "Setup" : "Game";
+}
+
+std::string_view NumberedLinkPrefix(RunMode mode) {
+    return mode == RunMode::SETUP ? "TorrentFileLink" : "PatchFileLink";
+}
+
 UpdateInfo ParseVersionInfo(std::string_view text, RunMode mode, TUpdaterLanguage language) {
     const bool setup = mode == RunMode::SETUP;
-    const std::string_view section = setup ? "Setup" : "Game";
+    const std::string_view section = ModeSection(mode);
     const std::string_view nameKey = setup ? "TorrentFileName" : "PatchName";
-    const std::string_view numberedPrefix = setup ? "TorrentFileLink" : "PatchFileLink";
+    const std::string_view numberedPrefix = NumberedLinkPrefix(mode);
 
     // The reader drops a leading byte-order mark itself. Values are taken exactly as
     // written: quotes stay (the link lists use them), and there is no length cap.

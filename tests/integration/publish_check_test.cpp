@@ -9,6 +9,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.h"
@@ -16,6 +17,7 @@
 #include "support/loopback_mirror.h"
 #include "support/temp_dir.h"
 #include "updateinfo/file_sha256.h"
+#include "updateinfo/zip_package_writer.h"
 
 namespace corvane {
 namespace {
@@ -31,6 +33,14 @@ const fs::path kTool = CORVANE_PUBLISH_TOOL;
 constexpr const char* kGuid = "{11111111-2222-3333-4444-555555555555}";
 const std::string kPackage = "11111111-2222-3333-4444-555555555555.zip";
 const std::string kCode = "program Parser;\nbegin\nend.\n";
+
+// The text without the line break a key file ends with.
+std::string Trim(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
 
 class PublishCheckTest : public ::testing::Test {
   protected:
@@ -127,9 +137,64 @@ TEST_F(PublishCheckTest, AnUntrustedKeyIsRefused) {
     EXPECT_EQ(result["ResultText"], "The file containing the version information is damaged.");
     EXPECT_NE(result["ErrorPageText"].get<std::string>().find("damaged"), std::string::npos);
     EXPECT_TRUE(result["ParserCodeSha256"].is_null());
+    // The publisher learns why, and which keys the check trusted.
+    const std::string problem = result["Attempts"][0]["SignatureProblem"];
+    EXPECT_TRUE(problem.starts_with("untrusted or changed: v0.ini.sig")) << problem;
+    EXPECT_NE(problem.find(Trim(ReadBytes(dir / "other" / "publisher.pub"))), std::string::npos)
+        << problem;
 
     // Without any trusted key (the default build trusts none) nothing passes either.
-    EXPECT_EQ(Check({"--mirror", mirror.Url("/good/")})["UpdateState"], "Error");
+    const json keyless = Check({"--mirror", mirror.Url("/good/")});
+    EXPECT_EQ(keyless["UpdateState"], "Error");
+    EXPECT_NE(keyless["Attempts"][0]["SignatureProblem"].get<std::string>().find(
+                  "trusts no publisher key"),
+              std::string::npos);
+}
+
+// A package whose signature entry is missing or holds no signature: the player reads that the
+// file is damaged, the publisher which entry is wrong and how.
+TEST_F(PublishCheckTest, TheSignatureProblemIsNamed) {
+    const std::string document = "[Game]\r\nVersion=4\r\n";
+    const struct {
+        const char* folder;
+        std::vector<ZipPackageEntry> entries;
+        const char* problem;
+    } cases[] = {
+        {"/unsigned/", {{"v0.ini", document}}, "missing: the package has no v0.ini.sig entry"},
+        {"/garbled/",
+         {{"v0.ini", document}, {"v0.ini.sig", "not a signature"}},
+         "damaged: v0.ini.sig is not the base64 text of a 64-byte signature"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string error;
+        ASSERT_TRUE(WriteZipPackage(dir / "bad.zip", c.entries, error)) << error;
+        Publish(c.folder, ReadBytes(dir / "bad.zip"), ReadBytes(dir / "Parser.zip"));
+        const json result =
+            Check({"--mirror", mirror.Url(c.folder), "--key", Path("keys/publisher.pub")});
+        EXPECT_EQ(result["ResultText"], "The file containing the version information is damaged.");
+        EXPECT_EQ(result["Attempts"][0]["SignatureProblem"], c.problem);
+    }
+    // A good package has none, and the mirror's closing "/" may be left out.
+    std::string good = mirror.Url("/good/");
+    good.pop_back();
+    const json result = Check({"--mirror", good, "--key", Path("keys/publisher.pub")});
+    EXPECT_EQ(result["UpdateState"], "Available");
+    EXPECT_TRUE(result["Attempts"][0]["SignatureProblem"].is_null());
+}
+
+TEST_F(PublishCheckTest, OptionsThatTakeNumbersRefuseWords) {
+    for (const auto& [option, value] :
+         std::vector<std::pair<std::string, std::string>>{{"--ignored", "seven"},
+                                                          {"--ignored", "3,x"},
+                                                          {"--game-ver", "x"},
+                                                          {"--timeout-ms", "-1"},
+                                                          {"--timeout-ms", "1s"},
+                                                          {"--start-index", "first"}}) {
+        SCOPED_TRACE(option + " " + value);
+        ExpectUsageError(
+            {"check", "--guid", kGuid, "--mirror", mirror.Url("/good/"), option, value});
+    }
 }
 
 // The packages of another game by the same publisher, each on its own beside a package of

@@ -83,9 +83,9 @@ TEST_F(PublishTool, EveryCommandExplainsItselfAndTheToolTellsItsVersion) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.starts_with("corvane-publish ")) << version.out;
     const std::string list = Run({"help"}).out;
-    for (const char* command : {"run-script", "show-info", "keygen", "pack-info", "pack-parser",
-                                "game-info", "describe-patch", "check", "simulate", "run-parser",
-                                "integrate"}) {
+    for (const char* command :
+         {"run-script", "show-info", "keygen", "lint", "pack-info", "pack-parser", "game-info",
+          "describe-patch", "check", "simulate", "run-parser", "integrate"}) {
         const ToolRun help = Run({command, "--help"});
         EXPECT_EQ(help.exitCode, 0) << command;
         EXPECT_TRUE(help.out.starts_with(std::string("usage: corvane-publish ") + command))
@@ -275,6 +275,10 @@ TEST_F(PublishTool, KeygenWritesAKeyPairOnceWithAPrivateSecret) {
     const PublisherPublicKey publicKey = ReadPublicKeyFile(dir / "publisher.pub");
     EXPECT_EQ(ReadSecretKeyFile(dir / "publisher.key").PublicKey(), publicKey);
     EXPECT_EQ(json::parse(run.out)["PublicKey"], publicKey.ToBase64());
+    // The person who made the key learns where it goes.
+    EXPECT_NE(run.err.find("-DCORVANE_PUBLISHER_KEYS=" + publicKey.ToBase64()), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("--key " + (dir / "publisher.pub").string()), std::string::npos);
     using fs::perms;
     EXPECT_EQ(fs::status(dir / "publisher.key").permissions() & perms::all,
               perms::owner_read | perms::owner_write);
@@ -390,6 +394,53 @@ TEST_F(PublishTool, PackInfoWritesNoPackageWhenAnInputIsBad) {
         ExpectRefused(args);
         EXPECT_TRUE(fs::is_empty(outDir)) << args.back();
     }
+}
+
+// A document with an error is named with its finding and never signed; one with warnings
+// only is signed after they are printed.
+TEST_F(PublishTool, LintAndPackInfoNameWhatADocumentGetsWrong) {
+    ASSERT_EQ(Run({"keygen", "--out", (work_ / "keys").string()}).exitCode, 0);
+    const std::string key = (work_ / "keys" / "publisher.key").string();
+    const fs::path outDir = work_ / "out";
+    fs::create_directory(outDir);
+    const std::string package = (outDir / "game.zip").string();
+    const std::string misspelt = (work_ / "v1.ini").string();
+    const std::string gameOnly = (work_ / "v2.ini").string();
+    WriteBytes(misspelt, "[Game]\nVerison=3\n[Setup]\nVersion=3\n");
+    WriteBytes(gameOnly, "[Game]\nVersion=3\n");
+
+    const ToolRun samples =
+        Run({"lint", (kSamples / "v0.ini").string(), (kSamples / "v12.ini").string()});
+    // v12.ini shows the numbered links' edge cases and has no [Setup] section: warnings only.
+    EXPECT_EQ(samples.exitCode, 0) << samples.err;
+    EXPECT_EQ(samples.err.find(": error: "), std::string::npos) << samples.err;
+    EXPECT_EQ(samples.err.find("v0.ini"), std::string::npos) << samples.err;
+
+    const ToolRun lint = Run({"lint", misspelt, gameOnly});
+    EXPECT_EQ(lint.exitCode, 1);
+    EXPECT_EQ(lint.out, "");
+    EXPECT_NE(lint.err.find(misspelt + ": [Game] Verison: error: unknown key, the updater "
+                                       "ignores it; did you mean Version?\n"),
+              std::string::npos)
+        << lint.err;
+    EXPECT_NE(lint.err.find(gameOnly + ": [Setup]: warning: missing"), std::string::npos)
+        << lint.err;
+
+    const ToolRun refused =
+        Run({"pack-info", "--guid", kGuid, "--key", key, "--out", package, gameOnly, misspelt});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("did you mean Version?"), std::string::npos) << refused.err;
+    EXPECT_TRUE(fs::is_empty(outDir));
+
+    const ToolRun warned =
+        Run({"pack-info", "--guid", kGuid, "--key", key, "--out", package, gameOnly});
+    EXPECT_EQ(warned.exitCode, 0) << warned.err;
+    EXPECT_NE(warned.err.find(gameOnly + ": [Setup]: warning: missing"), std::string::npos);
+    EXPECT_TRUE(fs::exists(package));
+
+    ExpectRefused({"lint"});
+    ExpectRefused({"lint", (work_ / "missing.ini").string()});
 }
 
 // The sample document's update integrated into a repack folder of two DVDs, once with the

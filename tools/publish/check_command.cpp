@@ -12,7 +12,6 @@
 #include "flows/run_context.h"
 #include "platform/user_folders.h"
 #include "retrieval_options.h"
-#include "settings/ignored_versions.h"
 #include "startup/command_line.h"
 #include "text/path_text.h"
 #include "tool_options.h"
@@ -23,7 +22,11 @@ namespace corvane::publish {
 namespace {
 
 nlohmann::ordered_json StepJson(const RetrievalStep& step) {
-    return {{"Url", step.Url}, {"Outcome", step.Outcome}};
+    return {{"Url", step.Url},
+            {"Outcome", step.Outcome},
+            {"SignatureProblem", step.SignatureProblem.empty()
+                                     ? nlohmann::ordered_json(nullptr)
+                                     : nlohmann::ordered_json(step.SignatureProblem)}};
 }
 
 }  // namespace
@@ -57,8 +60,8 @@ int RunCheck(const std::vector<std::string>& args) {
         retrieval.FixedStartIndex =
             static_cast<std::size_t>(IntegerOption(commandLine, "start-index", 0, 0));
     }
-    if (const auto ignored = commandLine.Value("ignored")) {
-        AddIgnoredVersions(context.IgnoredVersions, *ignored);
+    for (const std::int32_t version : IntegerListOption(commandLine, "ignored")) {
+        context.IgnoredVersions.Add(version);
     }
     ApplyProxyOptions(commandLine, context.Proxy);
     context.Localizer.emplace(config.Lang, config.Mode, "", "");

@@ -23,14 +23,26 @@ const std::map<std::string, std::string, std::less<>>& HelpTexts() {
          "  --lang L               ru (default) or en: the language of the texts\n"},
         {"keygen",
          "Makes a publisher key pair: DIR/publisher.key (secret, keep it) and\n"
-         "DIR/publisher.pub (give it to the program's build).\n"
+         "DIR/publisher.pub. The updater trusts the base64 public keys of its build's CMake\n"
+         "cache variable CORVANE_PUBLISHER_KEYS (comma-separated); check and simulate take\n"
+         "the file as --key DIR/publisher.pub.\n"
          "  --out DIR              the folder to write them to (made when missing)\n"},
+        {"lint",
+         "Checks version-info documents as the updater will read them: unknown and misspelt\n"
+         "keys and sections, a [Game] or [Setup] section without Version, sizes and digests\n"
+         "that are no numbers, links without an address, an update without PatchFileSha256.\n"
+         "Prints FILE: [Section] Key: error|warning: text per finding on stderr.\n"
+         "  DOC...                 the documents\n"
+         "Exit code 1 when any document has an error; warnings alone give 0.\n"},
         {"pack-info",
-         "Signs version-info documents and packs them as the mirror's GUID.zip.\n"
+         "Checks version-info documents as lint does, then signs them and packs them as the\n"
+         "mirror's GUID.zip. A document with an error is refused and nothing is written;\n"
+         "warnings are printed and the documents signed.\n"
          "  --guid GUID            the game's GUID; each signature names it\n"
          "  --key SECRETFILE       the publisher's secret key (from keygen)\n"
          "  --out FILE.zip         the package to write\n"
-         "  DOC...                 the documents, named vN.ini with distinct numbers N\n"},
+         "  DOC...                 the documents, named vN.ini with distinct numbers N\n"
+         "Exit code 1 when a document has an error.\n"},
         {"pack-parser",
          "Compiles a parser script against the updater's host interface, then scrambles,\n"
          "signs and packs it as Parser.zip. Code that does not compile is refused with its\n"

@@ -8,6 +8,7 @@ const std::vector<Command>& Commands() {
         {"run-script", "run-script FILE.pas [--time-limit SECONDS]", RunScript},
         {"show-info", "show-info FILE [--mode updater|setup|launcher] [--lang ru|en]", RunShowInfo},
         {"keygen", "keygen --out DIR", RunKeygen},
+        {"lint", "lint DOC...", RunLint},
         {"pack-info", "pack-info --guid GUID --key SECRETFILE --out FILE.zip DOC...", RunPackInfo},
         {"game-info", "game-info --guid GUID [--component NAME]...", RunGameInfo},
         {"pack-parser", "pack-parser --guid GUID --key SECRETFILE --in Parser.pas --out Parser.zip",

@@ -20,6 +20,7 @@ const std::vector<Command>& Commands();
 // The commands, each in its own <name>_command.cpp.
 int RunShowInfo(const std::vector<std::string>& args);
 int RunKeygen(const std::vector<std::string>& args);
+int RunLint(const std::vector<std::string>& args);
 int RunPackInfo(const std::vector<std::string>& args);
 int RunGameInfo(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);

@@ -35,6 +35,13 @@ int RunKeygen(const std::vector<std::string>& args) {
     result["PublicKeyFile"] = PathToUtf8(dir / kPublicKeyFileName);
     result["SecretKeyFile"] = PathToUtf8(dir / kSecretKeyFileName);
     std::cout << result.dump(2) << '\n';
+    // stdout is for scripts; where the key goes is for the person who just made it.
+    std::cerr << "The updater trusts the keys compiled into it: configure its build with\n"
+              << "  cmake -DCORVANE_PUBLISHER_KEYS=" << pair.publicKey.ToBase64() << " ...\n"
+              << "(comma-separated base64, to trust several keys). This tool's check and\n"
+              << "simulate commands take it as --key " << PathToUtf8(dir / kPublicKeyFileName)
+              << ".\nKeep " << PathToUtf8(dir / kSecretKeyFileName)
+              << " secret: it signs what every such updater runs.\n";
     return 0;
 }
 

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "document_findings.h"
 #include "package_output.h"
 #include "text/encoding.h"
 #include "text/path_text.h"
@@ -45,9 +47,16 @@ int RunPackInfo(const std::vector<std::string>& args) {
     const PublisherSecretKey key = ReadSecretKeyFile(keyPath);
 
     std::vector<InfoDocument> documents;
-    for (const auto& path : paths) {
-        const std::string bytes = ReadWholeFile(path, kMaxDocumentBytes);
-        documents.push_back({PathToUtf8(path.filename()), DecodeText(bytes).text});
+    bool errors = false;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string bytes = ReadWholeFile(paths[i], kMaxDocumentBytes);
+        documents.push_back({PathToUtf8(paths[i].filename()), DecodeText(bytes).text});
+        errors =
+            ReportDocumentFindings(commandLine.Positional()[i], documents.back().text) || errors;
+    }
+    if (errors) {
+        std::cerr << "corvane-publish pack-info: nothing written: mend the errors above\n";
+        return 1;
     }
     const auto entries = SignedInfoPackageEntries(documents, guid, key);
     std::cout << WriteSignedPackage(outPath, entries, guid, key).dump(2) << '\n';

@@ -1,6 +1,8 @@
 #include "retrieval_options.h"
 
 #include <chrono>
+#include <string>
+#include <utility>
 
 #include "command_line.h"
 #include "flows/run_context.h"
@@ -13,8 +15,15 @@ namespace corvane::publish {
 
 void ApplyRetrievalOptions(const CommandLine& commandLine, RunContext& context) {
     RetrievalSettings& retrieval = context.Retrieval;
-    if (const auto mirrors = commandLine.Values("mirror"); !mirrors.empty()) {
-        retrieval.BuiltInMirrors = mirrors;
+    if (auto mirrors = commandLine.Values("mirror"); !mirrors.empty()) {
+        // The package names are appended to a mirror's address: without its closing "/" the
+        // last folder name would run into them.
+        for (std::string& mirror : mirrors) {
+            if (!mirror.ends_with('/')) {
+                mirror += '/';
+            }
+        }
+        retrieval.BuiltInMirrors = std::move(mirrors);
     }
     if (const auto reserve = commandLine.Value("reserve-url")) {
         retrieval.ReserveListUrlBase64 = Base64Encode(*reserve);

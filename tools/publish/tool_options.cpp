@@ -4,6 +4,7 @@
 #include "settings/proxy_settings.h"
 #include "startup/command_line.h"
 #include "text/decimal_integer.h"
+#include "text/delimited_list.h"
 #include "text/string_utils.h"
 
 namespace corvane::publish {
@@ -20,6 +21,27 @@ std::int32_t IntegerOption(const CommandLine& commandLine, const std::string& na
                          std::to_string(lowest) + ", not \"" + *text + "\"");
     }
     return *value;
+}
+
+std::vector<std::int32_t> IntegerListOption(const CommandLine& commandLine,
+                                            const std::string& name) {
+    std::vector<std::int32_t> values;
+    const auto text = commandLine.Value(name);
+    if (!text) {
+        return values;
+    }
+    for (const std::string& item : SplitDelimitedList(*text, ',')) {
+        const auto value = ParseDecimalInt32(item);
+        if (!value) {
+            std::string message = "--" + name;
+            message += " needs whole numbers separated by commas, and \"";
+            message += item;
+            message += "\" is none";
+            throw UsageError(message);
+        }
+        values.push_back(*value);
+    }
+    return values;
 }
 
 RunMode ModeFromOption(const std::string& value) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/run_mode.h"
 #include "settings/proxy_settings.h"
@@ -13,6 +14,11 @@ class CommandLine;
 // "--NAME N", a whole number of at least `lowest`; `fallback` when the option is not given.
 std::int32_t IntegerOption(const CommandLine& commandLine, const std::string& name,
                            std::int32_t fallback, std::int32_t lowest);
+
+// "--NAME N,N,...", whole numbers separated by commas (blanks around them allowed); empty
+// when the option is not given. An item that is no number is a usage error.
+std::vector<std::int32_t> IntegerListOption(const CommandLine& commandLine,
+                                            const std::string& name);
 
 // "--mode updater|setup|launcher" and "--lang ru|en", letter case ignored; anything else is
 // a usage error.
