@@ -1,5 +1,5 @@
 # Thin wrappers around the CMake presets; the README's commands.
-.PHONY: bootstrap build test asan-test tsan-test wine-test fuzz-smoke demo tidy format clean
+.PHONY: bootstrap build test asan-test tsan-test wine-test fuzz-smoke demo package tidy format clean
 
 bootstrap:
 	scripts/bootstrap
@@ -33,6 +33,12 @@ fuzz-smoke: bootstrap
 
 demo: build
 	scripts/demo build/dev
+
+# The Debian package of an optimised build: build/release/corvane_*.deb.
+package: bootstrap
+	cmake --preset release -DCORVANE_BUILD_TESTS=OFF
+	cmake --build --preset release
+	cd build/release && cpack -G DEB
 
 tidy: build
 	scripts/tidy build/dev
