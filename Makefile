@@ -31,8 +31,12 @@ fuzz-smoke: bootstrap
 	cmake --build --preset fuzz
 	scripts/fuzz-smoke build/fuzz
 
-demo: build
-	scripts/demo build/dev
+# The updater against a demo mirror on 127.0.0.1, from a build of the demo preset (its
+# mirrors and publisher key are the demo's; the other builds keep the real defaults).
+demo: bootstrap
+	cmake --preset demo
+	cmake --build --preset demo
+	scripts/demo build/demo
 
 # The Debian package of an optimised build: build/release/corvane_*.deb.
 package: bootstrap
