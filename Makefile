@@ -1,5 +1,5 @@
 # Thin wrappers around the CMake presets; the README's commands.
-.PHONY: bootstrap build test asan-test tsan-test wine-test fuzz-smoke demo tidy format clean
+.PHONY: bootstrap build test asan-test tsan-test wine-test fuzz-smoke demo package tidy format clean
 
 bootstrap:
 	scripts/bootstrap
@@ -31,8 +31,18 @@ fuzz-smoke: bootstrap
 	cmake --build --preset fuzz
 	scripts/fuzz-smoke build/fuzz
 
-demo: build
-	scripts/demo build/dev
+# The updater against a demo mirror on 127.0.0.1, from a build of the demo preset (its
+# mirrors and publisher key are the demo's; the other builds keep the real defaults).
+demo: bootstrap
+	cmake --preset demo
+	cmake --build --preset demo
+	scripts/demo build/demo
+
+# The Debian package of an optimised build: build/release/corvane_*.deb.
+package: bootstrap
+	cmake --preset release -DCORVANE_BUILD_TESTS=OFF
+	cmake --build --preset release
+	cd build/release && cpack -G DEB
 
 tidy: build
 	scripts/tidy build/dev

@@ -3,7 +3,7 @@ include(GNUInstallDirs)
 
 install(FILES "${PROJECT_SOURCE_DIR}/resources/corvane.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-foreach(size 48 256)
+foreach(size 16 24 32 48 64 128 256)
   if(EXISTS "${PROJECT_SOURCE_DIR}/resources/icons/corvane-${size}.png")
     install(FILES "${PROJECT_SOURCE_DIR}/resources/icons/corvane-${size}.png"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
