@@ -204,12 +204,17 @@ TEST_F(PublishSimulateTest, RunAnUnknownOptionIsWarnedAboutBeforeTheDialog) {
 class PublishSimulateDownloadTest : public PublishSimulateTest {
   protected:
     PublishSimulateDownloadTest() : host(testing::HostedFile::FromDisk(kInstaller)) {
+        fs::create_directories(dir / "game");
+        Publish("setup4");
+    }
+
+    // Signs and serves a document whose update is the hosted file under patchName.
+    void Publish(const std::string& patchName) {
         FileDigest digest;
         std::string error;
         EXPECT_TRUE(Sha256OfFile(kInstaller, digest, error)) << error;
-        fs::create_directories(dir / "game");
         WriteBytes(dir / "v0.ini",
-                   "[Game]\r\nVersion=4\r\nPatchName=setup4\r\nPatchFileSize=" +
+                   "[Game]\r\nVersion=4\r\nPatchName=" + patchName + "\r\nPatchFileSize=" +
                        std::to_string(digest.Size) + "\r\nPatchFileSha256=" + digest.Sha256 +
                        "\r\nPatchCmdLine=/DIR=\"" + Path("game") +
                        "\" /TEXT=four\r\nPatchFileLinks=LoopShare;" + host.LandingUrl() +
@@ -254,6 +259,20 @@ TEST_F(PublishSimulateDownloadTest, WithoutRunProgramsTheInstallerIsOnlyPrinted)
     EXPECT_LT(s.Find("RunAndWait"), s.lines.size());
     EXPECT_LT(s.Find("ShowPage", 0, [](const json& l) { return l["page"] == 4; }), s.lines.size());
     EXPECT_FALSE(fs::exists(dir / "game" / "patched.txt"));
+}
+
+TEST_F(PublishSimulateDownloadTest, ATorrentIsHandedToTheUsersProgramAndTheDialogCloses) {
+    Publish("game4.torrent");
+    const Simulation s = Simulate({"--press", "download"});
+    ASSERT_EQ(s.run.exitCode, 0) << s.run.err;
+    const std::size_t shell = s.Find("ShellRun", 0, [](const json& l) { return l["verb"] == "open"; });
+    ASSERT_LT(shell, s.lines.size()) << s.run.out;
+    EXPECT_EQ(s.lines[shell]["file"], Path("appdata/Desktop/game4.torrent"));
+    EXPECT_TRUE(fs::exists(dir / "appdata" / "Desktop" / "game4.torrent"));
+    EXPECT_LT(s.Find("Message", 0, [](const json& l) { return l["icon"] == "Information"; }),
+              shell);
+    EXPECT_LT(s.Find("CloseDialog", shell), s.lines.size());
+    EXPECT_EQ(s.Find("RunAndWait"), s.lines.size());
 }
 
 }  // namespace
