@@ -35,8 +35,8 @@ void Report(const char* what, std::vector<double> times, double goal) {
 double CancelStalledTransfer(const fs::path& folder) {
     corvane::testing::LoopbackFileHost host(corvane::testing::HostedFile::Pattern(8 << 20));
     host.SetFault(corvane::testing::FileFault::StallAfter, 1 << 20);
-    const corvane::TLocalizer texts(corvane::TUpdaterLanguage::ulEng, corvane::RunMode::UPDATER,
-                                    "", "");
+    const corvane::TLocalizer texts(corvane::TUpdaterLanguage::ulEng, corvane::RunMode::UPDATER, "",
+                                    "");
     corvane::HttpClient client;
     client.SetCookiesEnabled(true);
     client.SetReadTimeout(std::chrono::seconds(60));
@@ -61,8 +61,9 @@ double CancelBusyScript() {
     corvane::script::ScriptEngine engine;
     const auto token = std::make_shared<corvane::CancelToken>();
     engine.SetCancelToken(token);
-    engine.AddModule("main", "program Busy;\nvar i: Integer;\nbegin\n  i := 0;\n"
-                             "  while True do\n    i := (i + 1) mod 1000;\nend.\n");
+    engine.AddModule("main",
+                     "program Busy;\nvar i: Integer;\nbegin\n  i := 0;\n"
+                     "  while True do\n    i := (i + 1) mod 1000;\nend.\n");
     if (!engine.Compile()) {
         std::fputs("the busy script does not compile\n", stderr);
         std::exit(2);

@@ -47,8 +47,7 @@ class DownloadAttemptChannel {
 
 // The program's attempt: the parser script stage on the worker's own client, then the
 // transfer of the file with that client.
-DownloadAttemptResult RunDownloadAttempt(RunContext& context,
-                                         const DownloadAttemptRequest& request,
+DownloadAttemptResult RunDownloadAttempt(RunContext& context, const DownloadAttemptRequest& request,
                                          DownloadAttemptChannel& channel);
 
 // Runs one attempt on the calling (worker) thread: the parser script turns the link into a
@@ -56,7 +55,6 @@ DownloadAttemptResult RunDownloadAttempt(RunContext& context,
 // waits meanwhile, so the attempt may write the run's values that a parser script shares
 // (the update's name and links, the chosen mirror).
 using DownloadAttempt = std::function<DownloadAttemptResult(
-    RunContext& context, const DownloadAttemptRequest& request,
-    DownloadAttemptChannel& channel)>;
+    RunContext& context, const DownloadAttemptRequest& request, DownloadAttemptChannel& channel)>;
 
 }  // namespace corvane

@@ -12,17 +12,19 @@ namespace corvane {
 
 DownloadProgressLine::DownloadProgressLine(const TLocalizer& texts, TUpdaterLanguage lang,
                                            std::string decimalSeparator, bool torrent)
-    : texts_(texts), lang_(lang), decimalSeparator_(std::move(decimalSeparator)), torrent_(torrent) {}
+    : texts_(texts),
+      lang_(lang),
+      decimalSeparator_(std::move(decimalSeparator)),
+      torrent_(torrent) {}
 
 std::string DownloadProgressLine::Update(std::int64_t received, std::int64_t total,
                                          double percent) const {
     if (torrent_) {
         return texts_.DlTorrFileStatus;
     }
-    return FormatText(texts_.DlFileStatus,
-                      {FormatByteSize(received, lang_, decimalSeparator_),
-                       FormatByteSize(total, lang_, decimalSeparator_),
-                       OneDecimal(percent, decimalSeparator_)});
+    return FormatText(texts_.DlFileStatus, {FormatByteSize(received, lang_, decimalSeparator_),
+                                            FormatByteSize(total, lang_, decimalSeparator_),
+                                            OneDecimal(percent, decimalSeparator_)});
 }
 
 std::string OneDecimal(double value, std::string_view decimalSeparator) {

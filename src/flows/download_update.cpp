@@ -37,9 +37,9 @@ class WindowChannel final : public DownloadAttemptChannel {
 
     void ShowMessage(const std::string& text) override {
         (void)view_.InvokeSync([&] {
-            presenter_.ShowMessage(
-                {text, presenter_.Title(), MessageIcon::None, MessageButtons::Ok, MessageAnswer::Ok},
-                BoxOwner::Dialog);
+            presenter_.ShowMessage({text, presenter_.Title(), MessageIcon::None, MessageButtons::Ok,
+                                    MessageAnswer::Ok},
+                                   BoxOwner::Dialog);
         });
     }
 
@@ -122,8 +122,8 @@ bool UpdateFlows::DownloadUpdate() {
     DownloadAttemptResult result;
     if (context_.PatchFilePath.empty() || context_.Info.PatchLinks.empty()) {
         // A name that is no file name (or no link at all) can be shown but not fetched.
-        result.ResultText = context_.Info.PatchIsTorrent ? texts.InvalidTorrFile
-                                                         : texts.InvalidUpdateFile;
+        result.ResultText =
+            context_.Info.PatchIsTorrent ? texts.InvalidTorrFile : texts.InvalidUpdateFile;
     } else {
         result = RunAttempt(request);
     }
@@ -153,8 +153,8 @@ DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& requ
     const auto token = std::make_shared<CancelToken>();
     // The dialog's Cancel and its closing reach the attempt through the published token.
     const ActiveCancelScope active(context_.ActiveCancel, token);
-    DownloadProgressLine line(context_.Texts(), context_.Config.Lang,
-                              presenter_.DecimalSeparator(), context_.Info.PatchIsTorrent);
+    DownloadProgressLine line(context_.Texts(), context_.Config.Lang, presenter_.DecimalSeparator(),
+                              context_.Info.PatchIsTorrent);
     WindowChannel channel(presenter_, view_, line, token);
     DownloadAttemptResult result;
     std::atomic<bool> finished{false};

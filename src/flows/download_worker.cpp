@@ -16,8 +16,7 @@
 
 namespace corvane {
 
-DownloadAttemptResult RunDownloadAttempt(RunContext& context,
-                                         const DownloadAttemptRequest& request,
+DownloadAttemptResult RunDownloadAttempt(RunContext& context, const DownloadAttemptRequest& request,
                                          DownloadAttemptChannel& channel) {
     DownloadAttemptResult result;
     const std::shared_ptr<CancelToken>& token = channel.Token();
@@ -39,10 +38,10 @@ DownloadAttemptResult RunDownloadAttempt(RunContext& context,
                    context.Info.PatchLinks},
     };
     input.UpdatesDir = context.Config.UpdatesDir;
-    input.IsComponentSelected = [game = InstalledGame(context.Config.GameGUID)](
-                                    const std::string& name) {
-        return game.IsComponentSelected(name);
-    };
+    input.IsComponentSelected =
+        [game = InstalledGame(context.Config.GameGUID)](const std::string& name) {
+            return game.IsComponentSelected(name);
+        };
     input.ShowMessage = [&channel](const std::string& text) { channel.ShowMessage(text); };
     input.UseParserPas = context.Config.UseParserPas;
     input.ConnectTimeout = kDownloadConnectTimeout;

@@ -22,10 +22,10 @@ namespace fs = std::filesystem;
 std::string InstallerExitText(const TLocalizer& texts, std::int32_t exitCode,
                               const std::string& fallback) {
     const std::array<const std::string*, 9> table{
-        &texts.UpdErrorLowDiskSpace,   &texts.UpdErrorGameNotFound,
-        &texts.UpdErrorGameVerHigher,  &texts.UpdErrorGameVerMismatch,
+        &texts.UpdErrorLowDiskSpace,      &texts.UpdErrorGameNotFound,
+        &texts.UpdErrorGameVerHigher,     &texts.UpdErrorGameVerMismatch,
         &texts.UpdErrorPatcherStartError, &texts.UpdErrorPatcherError,
-        &texts.UpdErrorOnlyForRus,     &texts.UpdErrorOnlyForEng,
+        &texts.UpdErrorOnlyForRus,        &texts.UpdErrorOnlyForEng,
         &texts.UpdErrorLangMismatch};
     if (exitCode >= 10001 && exitCode <= 10009) {
         return *table[static_cast<std::size_t>(exitCode - 10001)];
@@ -80,8 +80,9 @@ void UpdateFlows::InstallUpdate() {
                 std::error_code ignored;
                 fs::permissions(context_.PatchFilePath, fs::perms::owner_exec,
                                 fs::perm_options::add, ignored);
-                const KeepAliveWait wait{[this](const std::function<bool()>& done) { WaitFor(done); },
-                                         [this] { view_.Wake(); }};
+                const KeepAliveWait wait{
+                    [this](const std::function<bool()>& done) { WaitFor(done); },
+                    [this] { view_.Wake(); }};
                 const bool started =
                     services_.runInstaller
                         ? services_.runInstaller(wait, context_.PatchFilePath,

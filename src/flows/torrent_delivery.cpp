@@ -54,10 +54,10 @@ void UpdateFlows::TorrentFileOpen() {
             fs::remove(file, error);  // another file system: the desktop got a copy
         }
     }
-    presenter_.ShowMessage({FormatText(texts.TorrentOpenMsg, {PathToUtf8(name)}),
-                            texts.TorrentOpenMsgCapt, MessageIcon::Information, MessageButtons::Ok,
-                            MessageAnswer::Ok},
-                           BoxOwner::Dialog);
+    presenter_.ShowMessage(
+        {FormatText(texts.TorrentOpenMsg, {PathToUtf8(name)}), texts.TorrentOpenMsgCapt,
+         MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok},
+        BoxOwner::Dialog);
     ShellExecuteRequest open;
     open.operation = "open";
     open.fileName = PathToUtf8(target);

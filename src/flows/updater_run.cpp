@@ -40,8 +40,7 @@ bool IsUsableGuid(const std::string& guid) {
 // program whose name starts with "SetupNotCheckUpdates", in any letter case as on Windows.
 bool CheckSwitchedOff(const fs::path& exeDir) {
     std::error_code error;
-    for (fs::directory_iterator it(exeDir, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(exeDir, error), end; !error && it != end; it.increment(error)) {
         if (StartsWithIgnoreCase(it->path().filename().string(), "SetupNotCheckUpdates") &&
             it->is_regular_file(error)) {
             return true;

@@ -118,7 +118,6 @@ class HttpClient {
     std::string Post(const std::string& url, const std::vector<std::string>& formLines);
     void Head(const std::string& url);
 
-
     // Ends the request in progress at once (it throws HttpError of kind Cancelled) and
     // closes the connection; with no request running, only the connection is closed. Never
     // leaves anything set that would fail a later request.
