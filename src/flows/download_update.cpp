@@ -1,7 +1,5 @@
 // The download button: the reuse question, one attempt on a worker, and what follows it.
-#include <atomic>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "flows/active_cancel.h"
@@ -149,16 +147,23 @@ bool UpdateFlows::DownloadUpdate() {
     return false;
 }
 
+void UpdateFlows::RunWhileWindowsLive(WorkerThread& worker, std::function<void()> body) {
+    worker.Start(std::move(body), [this] { view_.Wake(); });
+    WaitFor([&worker] { return worker.Finished(); });
+    worker.Join();
+}
+
 DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& request) {
-    const auto token = std::make_shared<CancelToken>();
+    WorkerThread worker;
     // The dialog's Cancel and its closing reach the attempt through the published token.
-    const ActiveCancelScope active(context_.ActiveCancel, token);
+    const ActiveCancelScope active(context_.ActiveCancel, worker.Token());
     DownloadProgressLine line(context_.Texts(), context_.Config.Lang, presenter_.DecimalSeparator(),
                               context_.Info.PatchIsTorrent);
-    WindowChannel channel(presenter_, view_, line, token);
+    WindowChannel channel(presenter_, view_, line, worker.Token());
     DownloadAttemptResult result;
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
+    // The attempt writes the run's values that a parser script shares, so it is waited for
+    // to its end; the token ends its requests and its script at once.
+    RunWhileWindowsLive(worker, [&] {
         try {
             result = services_.attempt ? services_.attempt(context_, request, channel)
                                        : RunDownloadAttempt(context_, request, channel);
@@ -166,13 +171,7 @@ DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& requ
             result.Result = false;
             result.ResultText = error.what();
         }
-        finished = true;
-        view_.Wake();
     });
-    // The attempt is always waited for to its end: it writes the run's values that a parser
-    // script shares, and the token ends its requests and its script at once.
-    WaitFor([&] { return finished.load(); });
-    worker.join();
     return result;
 }
 

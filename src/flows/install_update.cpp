@@ -1,9 +1,7 @@
 // The update's installer: checked against the signed document, run, and its exit code
 // turned into the dialog's last page.
 #include <array>
-#include <atomic>
 #include <system_error>
-#include <thread>
 
 #include "flows/dialog_presenter.h"
 #include "flows/dialog_view.h"
@@ -42,15 +40,11 @@ bool UpdateFlows::UpdateFileAuthentic() {
     }
     FileDigest digest;
     bool read = false;
-    std::atomic<bool> finished{false};
-    std::thread hasher([&] {
+    WorkerThread hasher;
+    RunWhileWindowsLive(hasher, [&] {
         std::string ignored;
         read = Sha256OfFile(context_.PatchFilePath, digest, ignored);
-        finished = true;
-        view_.Wake();
     });
-    WaitFor([&] { return finished.load(); });
-    hasher.join();
     const bool sizeMatches =
         info.PatchSize <= 0 || digest.Size == static_cast<std::uint64_t>(info.PatchSize);
     return read && sizeMatches && EqualsIgnoreCase(digest.Sha256, info.PatchFileSha256);

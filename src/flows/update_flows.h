@@ -8,6 +8,7 @@
 
 #include "flows/download_attempt.h"
 #include "flows/update_actions.h"
+#include "flows/worker_thread.h"
 #include "install/run_and_wait.h"
 
 namespace corvane {
@@ -59,6 +60,9 @@ class UpdateFlows final : public UpdateActions {
     // when the document names one. Hashed on a worker while the windows stay alive.
     bool UpdateFileAuthentic();
     void WaitFor(const std::function<bool()>& done);
+    // Runs body on the worker and keeps the windows alive until it has ended; always waited
+    // for to its end, since what it writes is read here afterwards.
+    void RunWhileWindowsLive(WorkerThread& worker, std::function<void()> body);
 
     RunContext& context_;
     DialogPresenter& presenter_;
