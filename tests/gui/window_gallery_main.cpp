@@ -11,6 +11,7 @@
 
 #include "flows/dialog_presenter.h"
 #include "flows/run_context.h"
+#include "text/label_markup.h"
 #include "text/text_format.h"
 #include "ui/msg_form.h"
 #include "ui/page_scroll_box.h"
@@ -76,11 +77,15 @@ void Gallery(TUpdaterLanguage lang, const QDir& folder) {
                            FormatText(texts.DlFileStatus, {"61.2 MB", "117.7 MB", "52"}));
     Save(view.Dialog(), folder, "progress" + suffix);
 
-    context.ErrorPageText = texts.UpdateDlError;
+    context.ErrorPageText = FormatText(
+        texts.UpdateDlError,
+        {LabelMarkupFromMessage("HTTP 404 Not Found"), "https://files.example/demo", "Mirror One"});
     presenter.ShowPage(DialogPage::Error);
     Save(view.Dialog(), folder, "error" + suffix);
 
     context.Info.HasIntegrateInfo = true;
+    // The done page follows the installation's progress page, as in a run.
+    presenter.ShowPage(DialogPage::Progress);
     presenter.ShowPage(DialogPage::Done);
     Save(view.Dialog(), folder, "done" + suffix);
 
