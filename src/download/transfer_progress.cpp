@@ -16,14 +16,23 @@ std::optional<TransferProgress> TransferProgressMeter::Work(std::int64_t receive
         std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
     std::optional<TransferProgress> refresh;
     if (elapsed > 0 && elapsed >= lastElapsedSeconds_ + 1) {
-        if (state_.received > 0 && state_.total > 0) {
-            state_.percent =
-                static_cast<double>(state_.received) / (static_cast<double>(state_.total) / 100.0);
-        }
+        UpdatePercent();
         refresh = state_;
     }
     lastElapsedSeconds_ = elapsed;
     return refresh;
+}
+
+TransferProgress TransferProgressMeter::End() {
+    UpdatePercent();
+    return state_;
+}
+
+void TransferProgressMeter::UpdatePercent() {
+    if (state_.received > 0 && state_.total > 0) {
+        state_.percent =
+            static_cast<double>(state_.received) / (static_cast<double>(state_.total) / 100.0);
+    }
 }
 
 }  // namespace corvane

@@ -10,8 +10,9 @@ namespace corvane {
 struct TransferProgress {
     std::int64_t received = 0;
     std::int64_t total = 0;  // 0 when the server announced no length
-    // Worked out only when the line refreshes within the transfer, so the line at the end
-    // shows the share of the last such refresh; never limited to 100.
+    // Worked out when the line refreshes within the transfer and again at the end, so the
+    // last line never shows a whole file next to the share of an earlier second; never
+    // limited to 100.
     double percent = 0;
 
     bool operator==(const TransferProgress&) const = default;
@@ -27,9 +28,11 @@ class TransferProgressMeter {
     TransferProgress Begin(std::int64_t total, Clock::time_point now);
     // The line to show, when this event is the first of a new whole second.
     std::optional<TransferProgress> Work(std::int64_t received, Clock::time_point now);
-    TransferProgress End() const { return state_; }
+    TransferProgress End();
 
   private:
+    void UpdatePercent();
+
     Clock::time_point start_{};
     TransferProgress state_;
     std::int64_t lastElapsedSeconds_ = 0;
