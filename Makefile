@@ -31,8 +31,9 @@ fuzz-smoke: bootstrap
 	cmake --build --preset fuzz
 	scripts/fuzz-smoke build/fuzz
 
-# The updater against a demo mirror on 127.0.0.1, from a build of the demo preset (its
-# mirrors and publisher key are the demo's; the other builds keep the real defaults).
+# A whole update on this machine, from a build of the demo preset (its mirrors and publisher
+# key are the demo's; the other builds keep the real defaults): a demo game in a Wine prefix
+# under build/demo/demo-run, its installer served on 127.0.0.1, installed and integrated.
 demo: bootstrap
 	cmake --preset demo
 	cmake --build --preset demo
