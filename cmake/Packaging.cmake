@@ -10,8 +10,20 @@ foreach(size 16 24 32 48 64 128 256)
             RENAME corvane.png)
   endif()
 endforeach()
-install(FILES "${PROJECT_SOURCE_DIR}/docs/man/corvane-publish.1"
-        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+# Man pages go in gzipped as Debian ships them: best compression and no name or time stamp
+# in the header, so the same page always gives the same bytes.
+find_program(CORVANE_GZIP gzip REQUIRED)
+set(_corvane_man_page "${CMAKE_BINARY_DIR}/man/corvane-publish.1.gz")
+add_custom_command(
+  OUTPUT "${_corvane_man_page}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/man"
+  COMMAND "${CORVANE_GZIP}" -9n -c "${PROJECT_SOURCE_DIR}/docs/man/corvane-publish.1"
+          > "${_corvane_man_page}"
+  DEPENDS "${PROJECT_SOURCE_DIR}/docs/man/corvane-publish.1"
+  COMMENT "Compressing the man page"
+  VERBATIM)
+add_custom_target(corvane_man_pages ALL DEPENDS "${_corvane_man_page}")
+install(FILES "${_corvane_man_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "corvane")
