@@ -1,0 +1,171 @@
+// Whole runs of the program in each mode: the real run over the real Qt windows, against a
+// loopback mirror, with a scripted user acting on the real widgets. Each checks what the user
+// saw (the windows, in order, and their texts) and that the run came to its end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "flows/run_context.h"
+#include "flows/updater_run.h"
+#include "scripted_qt_view.h"
+#include "support/loopback_mirror.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "text/base64.h"
+#include "text/path_text.h"
+#include "ui/msg_form.h"
+#include "ui/qt_dialog_view.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using screenshots::SeenWindow;
+using testing::MirrorReply;
+
+const std::string kPackage = "11111111-2222-3333-4444-555555555555.zip";
+
+// One update, offered to the game's own runs and to its installer's.
+const std::string kDocument =
+    "[Game]\r\nVersion=4\r\nPatchName=patch4.exe\r\nPatchFileSize=1000\r\n"
+    "PatchFileLinks=One;http://127.0.0.1:9/patch4.exe\r\n"
+    "[Setup]\r\nVersion=4\r\nPatchName=patch4.exe\r\nPatchFileSize=1000\r\n"
+    "PatchFileLinks=One;http://127.0.0.1:9/patch4.exe\r\n"
+    "[En]\r\nGameDesc=Chapter four is out\r\nSetupDesc=The setup gets chapter four\r\n";
+
+struct RunCase {
+    const char* name;
+    std::vector<std::string> parameters;
+    std::vector<std::string> presses;
+    std::vector<std::string> answers;
+    // What the user saw, in order: pages, "launcher", "box".
+    std::vector<std::string> seen;
+    // Texts that the windows seen showed, in their labels or on their buttons.
+    std::vector<std::string> shown;
+    // Whether the game was started at the end.
+    bool gameStarted = false;
+};
+
+void PrintTo(const RunCase& run, std::ostream* out) {
+    *out << run.name;
+}
+
+class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
+  protected:
+    ScriptedRunTest() {
+        fs::create_directories(dir / "prefix");
+        fs::create_directories(dir / "exe");
+        mirror.Serve("/m/" + kPackage,
+                     MirrorReply(200, publisher.InfoPackage({{"v0.ini", kDocument}})));
+        const RunContext defaults;
+        mirror.Serve("/m/Parser.zip",
+                     MirrorReply(200, publisher.ParserPackage("program Parser;\nbegin\nend.\n",
+                                                              defaults.Retrieval.Scrambler)));
+    }
+
+    // The run for the test game at version 1, in English, with the user of the case.
+    screenshots::ScriptedQtView& Run(const RunCase& run) {
+        context.TrustedPublisherKeys = {publisher.PublicKey()};
+        context.Retrieval.BuiltInMirrors = {mirror.Url("/m/")};
+        // The reserve list is on the loopback server too: no name is ever looked up.
+        context.Retrieval.ReserveListUrlBase64 = Base64Encode(mirror.Url("/no-reserve.txt"));
+
+        publish::SimulatedUser user;
+        for (const std::string& word : run.presses) {
+            user.presses.push_back(publish::PressFromWord(word).value());
+        }
+        for (const std::string& word : run.answers) {
+            user.answers.push_back(publish::AnswerFromWord(word).value());
+        }
+        view.emplace(windows, std::move(user));
+
+        RunEnvironment environment;
+        environment.ExePath = dir / "exe" / "corvane";
+        environment.Arguments = {std::string("/GAMEGUID=") + testing::kTestGameGuid, "/FORCEVER=1",
+                                 "/IGNOREGAMENOTINSTALLED", "/LANG=EN"};
+        environment.Arguments.insert(environment.Arguments.end(), run.parameters.begin(),
+                                     run.parameters.end());
+        environment.LocalAppDataDir = [this] { return dir / "appdata"; };
+        environment.Services.shell = [this](const ShellExecuteRequest& request) {
+            started.push_back(request.fileName);
+            return true;
+        };
+        EXPECT_EQ(RunUpdater(context, *view, environment), 0);
+        return *view;
+    }
+
+    testing::TempDir dir;
+    testing::ScopedEnv prefix{"WINEPREFIX", (dir / "prefix").string()};
+    testing::TestPublisher publisher;
+    testing::LoopbackMirror mirror;
+    RunContext context;
+    QtDialogView windows;
+    std::optional<screenshots::ScriptedQtView> view;
+    std::vector<std::string> started;
+};
+
+TEST_P(ScriptedRunTest, TheUserSeesTheWindowsOfTheModeAndTheRunEnds) {
+    const RunCase& run = GetParam();
+    const screenshots::ScriptedQtView& seen = Run(run);
+
+    std::vector<std::string> whats;
+    std::string everything;
+    for (const SeenWindow& window : seen.Seen()) {
+        whats.push_back(window.what);
+        everything += window.text + "\n" + window.buttons + "\n";
+        EXPECT_TRUE(window.file.empty()) << "no folder was given";
+    }
+    EXPECT_EQ(whats, run.seen);
+    for (const std::string& text : run.shown) {
+        EXPECT_NE(everything.find(text), std::string::npos) << text << " not in:\n" << everything;
+    }
+    EXPECT_TRUE(seen.Problems().empty()) << seen.Problems().front();
+    EXPECT_FALSE(seen.Stuck());
+    EXPECT_EQ(started.size(), run.gameStarted ? 1U : 0U);
+    EXPECT_TRUE(windows.Dialog().isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ScriptedRunTest,
+    ::testing::Values(
+        // The update's page; the options page and back; the close button ends the run.
+        RunCase{"Updater",
+                {},
+                {"options", "options", "cancelok"},
+                {},
+                {"checking", "information", "options", "information"},
+                {"Retrieve information about update", "Chapter four is out",
+                 "Install (1000 B) | Close | Options", "Close | Back"}},
+        // A parameter it does not know is told in a box before the dialog; nothing scripted:
+        // the windows are closed for the user.
+        RunCase{"UpdaterWithAnUnknownParameter",
+                {"/FOO=1"},
+                {},
+                {"ok"},
+                {"box", "checking", "information"},
+                {"/FOO"}},
+        // The launcher's window while it checks, then the dialog over the update; the game
+        // starts once it is closed.
+        RunCase{"Launcher",
+                {"/MODE=LAUNCHER", "/GAMEEXEPATH=game.exe"},
+                {"cancelok"},
+                {},
+                {"launcher", "information"},
+                {"Checking for available updates", "ESC - skip", "Chapter four is out"},
+                true},
+        // The installer's run shows the dialog only once the check found the update; its
+        // close asks whether to stay quiet about this update, and the answer is a click.
+        RunCase{"Setup",
+                {"/MODE=SETUP"},
+                {"cancelok"},
+                {"no"},
+                {"information", "box"},
+                {"The setup gets chapter four", "Do not show information about this update"}}),
+    [](const ::testing::TestParamInfo<RunCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace corvane
