@@ -1,10 +1,11 @@
 // Whole runs of the program in each mode: the real run over the real Qt windows, against a
 // loopback mirror, with a scripted user acting on the real widgets. Each checks what the user
-// saw (the windows, in order, and their texts) and that the run came to its end.
+// saw (the windows, in order, their texts and pictures) and that the run came to its end.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ const std::string kDocument =
     "PatchFileLinks=One;http://127.0.0.1:9/patch4.exe\r\n"
     "[Setup]\r\nVersion=4\r\nPatchName=patch4.exe\r\nPatchFileSize=1000\r\n"
     "PatchFileLinks=One;http://127.0.0.1:9/patch4.exe\r\n"
-    "[En]\r\nGameDesc=Chapter four is out\r\nSetupDesc=The setup gets chapter four\r\n";
+    "[En]\r\nGameDesc=Chapter four is out. "
+    "<link=http://127.0.0.1:9/notes>Notes</link>\r\nSetupDesc=The setup gets chapter four\r\n";
 
 struct RunCase {
     const char* name;
@@ -46,8 +48,8 @@ struct RunCase {
     std::vector<std::string> seen;
     // Texts that the windows seen showed, in their labels or on their buttons.
     std::vector<std::string> shown;
-    // Whether the game was started at the end.
-    bool gameStarted = false;
+    // What the run started through the shell (the game, a link); empty: nothing.
+    std::vector<std::string> started = {};
 };
 
 void PrintTo(const RunCase& run, std::ostream* out) {
@@ -57,6 +59,7 @@ void PrintTo(const RunCase& run, std::ostream* out) {
 class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
   protected:
     ScriptedRunTest() {
+        fs::create_directories(dir / "shots");
         fs::create_directories(dir / "prefix");
         fs::create_directories(dir / "exe");
         mirror.Serve("/m/" + kPackage,
@@ -81,7 +84,7 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
         for (const std::string& word : run.answers) {
             user.answers.push_back(publish::AnswerFromWord(word).value());
         }
-        view.emplace(windows, std::move(user));
+        view.emplace(windows, std::move(user), screenshots::ShotFolder{dir / "shots", "en-"});
 
         RunEnvironment environment;
         environment.ExePath = dir / "exe" / "corvane";
@@ -91,7 +94,7 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
                                      run.parameters.end());
         environment.LocalAppDataDir = [this] { return dir / "appdata"; };
         environment.Services.shell = [this](const ShellExecuteRequest& request) {
-            started.push_back(request.fileName);
+            started.push_back(fs::path(request.fileName).filename().string());
             return true;
         };
         EXPECT_EQ(RunUpdater(context, *view, environment), 0);
@@ -117,15 +120,20 @@ TEST_P(ScriptedRunTest, TheUserSeesTheWindowsOfTheModeAndTheRunEnds) {
     for (const SeenWindow& window : seen.Seen()) {
         whats.push_back(window.what);
         everything += window.text + "\n" + window.buttons + "\n";
-        EXPECT_TRUE(window.file.empty()) << "no folder was given";
+        // Numbered in the order seen, named after the window.
+        char name[64];
+        std::snprintf(name, sizeof name, "en-%02zu-%s.png", whats.size(), window.what.c_str());
+        EXPECT_EQ(window.file, dir / "shots" / name);
+        EXPECT_GT(fs::file_size(window.file), 0U);
     }
+    EXPECT_TRUE(seen.Unwritten().empty());
     EXPECT_EQ(whats, run.seen);
     for (const std::string& text : run.shown) {
         EXPECT_NE(everything.find(text), std::string::npos) << text << " not in:\n" << everything;
     }
     EXPECT_TRUE(seen.Problems().empty()) << seen.Problems().front();
     EXPECT_FALSE(seen.Stuck());
-    EXPECT_EQ(started.size(), run.gameStarted ? 1U : 0U);
+    EXPECT_EQ(started, run.started);
     EXPECT_TRUE(windows.Dialog().isHidden());
 }
 
@@ -156,7 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {"launcher", "information"},
                 {"Checking for available updates", "ESC - skip", "Chapter four is out"},
-                true},
+                {"game.exe"}},
+        // A link of the update's text is activated in its label and goes to the shell.
+        RunCase{"UpdaterLink",
+                {},
+                {"link:http://127.0.0.1:9/notes", "cancelok"},
+                {},
+                {"checking", "information", "information"},
+                {"Notes</link>"},
+                {"notes"}},
         // The installer's run shows the dialog only once the check found the update; its
         // close asks whether to stay quiet about this update, and the answer is a click.
         RunCase{"Setup",
