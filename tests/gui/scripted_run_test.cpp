@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +15,8 @@
 #include "flows/run_context.h"
 #include "flows/updater_run.h"
 #include "scripted_qt_view.h"
+#include "support/hosted_file.h"
+#include "support/loopback_file_host.h"
 #include "support/loopback_mirror.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -30,14 +34,23 @@ using testing::MirrorReply;
 
 const std::string kPackage = "11111111-2222-3333-4444-555555555555.zip";
 
-// One update, offered to the game's own runs and to its installer's.
-const std::string kDocument =
-    "[Game]\r\nVersion=4\r\nPatchName=patch4.exe\r\nPatchFileSize=1000\r\n"
-    "PatchFileLinks=One;http://127.0.0.1:9/patch4.exe\r\n"
-    "[Setup]\r\nVersion=4\r\nPatchName=patch4.exe\r\nPatchFileSize=1000\r\n"
-    "PatchFileLinks=One;http://127.0.0.1:9/patch4.exe\r\n"
-    "[En]\r\nGameDesc=Chapter four is out. "
-    "<link=http://127.0.0.1:9/notes>Notes</link>\r\nSetupDesc=The setup gets chapter four\r\n";
+// One update, offered to the game's own runs and to its installer's; the game's link leads
+// to the file host's walk, which the sample parser follows to the file.
+std::string Document(const testing::LoopbackFileHost& host) {
+    const std::string patch =
+        "PatchName=patch4.exe\r\nPatchFileSize=" + std::to_string(host.File().Size()) +
+        "\r\nPatchFileSha256=" + host.File().Sha256() + "\r\n";
+    return "[Game]\r\nVersion=4\r\n" + patch + "PatchFileLinks=LoopShare;" + host.LandingUrl() +
+           "\r\n[Setup]\r\nVersion=4\r\n" + patch +
+           "PatchFileLinks=One;http://127.0.0.1:9/patch4.exe\r\n"
+           "[En]\r\nGameDesc=Chapter four is out. <link=http://127.0.0.1:9/notes>Notes</link>\r\n"
+           "SetupDesc=The setup gets chapter four\r\n";
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 struct RunCase {
     const char* name;
@@ -63,11 +76,11 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
         fs::create_directories(dir / "prefix");
         fs::create_directories(dir / "exe");
         mirror.Serve("/m/" + kPackage,
-                     MirrorReply(200, publisher.InfoPackage({{"v0.ini", kDocument}})));
+                     MirrorReply(200, publisher.InfoPackage({{"v0.ini", Document(host)}})));
         const RunContext defaults;
-        mirror.Serve("/m/Parser.zip",
-                     MirrorReply(200, publisher.ParserPackage("program Parser;\nbegin\nend.\n",
-                                                              defaults.Retrieval.Scrambler)));
+        const std::string parser = ReadText(fs::path(CORVANE_PARSER_SAMPLES_DIR) / "loopshare.pas");
+        mirror.Serve("/m/Parser.zip", MirrorReply(200, publisher.ParserPackage(
+                                                           parser, defaults.Retrieval.Scrambler)));
     }
 
     // The run for the test game at version 1, in English, with the user of the case.
@@ -97,6 +110,12 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
             started.push_back(fs::path(request.fileName).filename().string());
             return true;
         };
+        environment.Flows.runInstaller = [this](const KeepAliveWait&, const fs::path& installer,
+                                                const std::string&, std::int32_t& exitCode) {
+            started.push_back(installer.filename().string());
+            exitCode = 0;
+            return true;
+        };
         EXPECT_EQ(RunUpdater(context, *view, environment), 0);
         return *view;
     }
@@ -105,6 +124,7 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
     testing::ScopedEnv prefix{"WINEPREFIX", (dir / "prefix").string()};
     testing::TestPublisher publisher;
     testing::LoopbackMirror mirror;
+    testing::LoopbackFileHost host{testing::HostedFile::Pattern(4000)};
     RunContext context;
     QtDialogView windows;
     std::optional<screenshots::ScriptedQtView> view;
@@ -147,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {"checking", "information", "options", "information"},
                 {"Retrieve information about update", "Chapter four is out",
-                 "Install (1000 B) | Close | Options", "Close | Back"}},
+                 "Install (3.91 kB) | Close | Options", "Close | Back"}},
         // A parameter it does not know is told in a box before the dialog; nothing scripted:
         // the windows are closed for the user.
         RunCase{"UpdaterWithAnUnknownParameter",
@@ -165,6 +185,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {"launcher", "information"},
                 {"Checking for available updates", "ESC - skip", "Chapter four is out"},
                 {"game.exe"}},
+        // The download button: the file's progress, the installer (its stand-in here), the
+        // done page.
+        RunCase{"UpdaterDownload",
+                {},
+                {"download"},
+                {},
+                {"checking", "information", "progress", "done"},
+                {"Getting links to a file", "The update is installed!"},
+                {"patch4.exe"}},
         // A link of the update's text is activated in its label and goes to the shell.
         RunCase{"UpdaterLink",
                 {},
