@@ -3,6 +3,7 @@
 // saw (the windows, in order, their texts and pictures) and that the run came to its end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +212,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {"information", "box"},
                 {"The setup gets chapter four", "Do not show information about this update"}}),
     [](const ::testing::TestParamInfo<RunCase>& param) { return std::string(param.param.name); });
+
+// Presses the user could not make are dropped with the reason, and a wait that nothing ends
+// (here no run listens to the windows) ends as stuck instead of lasting for ever.
+TEST(ScriptedQtViewTest, UnreachablePressesAreReportedAndAnEndlessWaitIsStuck) {
+    QtDialogView windows;
+    publish::SimulatedUser user;
+    for (const char* word : {"download", "link:notes", "esc"}) {
+        user.presses.push_back(publish::PressFromWord(word).value());
+    }
+    screenshots::ScriptedQtView view(windows, std::move(user), {}, std::chrono::seconds(0));
+    EXPECT_THROW(view.WaitForUser([] { return false; }), screenshots::ScriptedRunStuck);
+    EXPECT_TRUE(view.Stuck());
+    EXPECT_EQ(view.Problems(),
+              (std::vector<std::string>{"--press download: the dialog is not shown",
+                                        "--press link:notes: the dialog is not shown",
+                                        "--press esc: no window is shown"}));
+    EXPECT_TRUE(view.Seen().empty());
+}
 
 }  // namespace
 }  // namespace corvane
