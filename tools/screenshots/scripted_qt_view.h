@@ -34,7 +34,8 @@ struct SeenWindow {
     std::string what;
     // The page's label mark-up, the progress window's status, the box's text.
     std::string text;
-    // The captions of the buttons the user could press, " | " between them.
+    // What the user could press, " | " between: the dialog's or the box's button captions,
+    // the progress window's hint (a click on it skips the check).
     std::string buttons;
     // The picture written; empty when no folder was given or the writing failed.
     std::filesystem::path file;
