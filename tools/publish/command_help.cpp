@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "scripted_run_help.h"
+
 namespace corvane::publish {
 namespace {
 
@@ -79,23 +81,11 @@ const std::map<std::string, std::string, std::less<>>& HelpTexts() {
          "  --updates-dir DIR      the updates folder the file's path is made in\n"},
         {"simulate",
          "Runs the real updater with the command line ARGS, with windows that print one JSON\n"
-         "object per line for every call the program makes to them, then {\"exit\": CODE}.\n"
-         "  --answer yes|no|cancel|ok   the answers to message boxes, in order (repeatable;\n"
-         "                         with none left a box takes its default)\n"
-         "  --press WHAT           what the user does when the run waits for them, in order\n"
-         "                         (repeatable): download, cancelok, options, esc, close or\n"
-         "                         link:TARGET; with none left the windows are closed\n"
-         "  --folder DIR           the folder browser's answers, in order (repeatable)\n"
-         "  --mirror URL           a mirror instead of the built-in ones (repeatable)\n"
-         "  --reserve-url URL      the reserve mirror list\n"
-         "  --key PUBFILE          trust this publisher key too (repeatable)\n"
-         "  --appdata DIR          the per-user folder (instead of ~/.local/share)\n"
-         "  --exe-dir DIR          the folder taken as the program's own (Version.dat,\n"
-         "                         SetupNotCheckUpdates*)\n"
-         "  --timeout-ms N         connect and read time-out of each request\n"
-         "  --run-programs         really start programs and installers (otherwise their\n"
-         "                         calls are only printed)\n"
-         "The registry is the one of WINEPREFIX, as for the updater.\n"},
+         "object per line for every call the program makes to them, then {\"exit\": CODE}.\n" +
+             ScriptedRunOptionsHelp() +
+             "  --run-programs         really start programs and installers (otherwise their\n"
+             "                         calls are only printed)\n"
+             "The registry is the one of WINEPREFIX, as for the updater.\n"},
         {"run-parser",
          "Runs a parser script once, as the download would, and prints its result as JSON\n"
          "(DirectUrl, ParserResultCode, ResultText, PaxExceptionMsg, Cookies, Messages).\n"
