@@ -41,5 +41,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 # dpkg-shlibdeps names the libraries' Debian packages from what the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine64, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine64, xdg-utils, qt6-translations-l10n")
 include(CPack)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/memory_allocator.h"
 #include "text/path_text.h"
 #include "ui/qt_dialog_view.h"
+#include "ui/qt_translations.h"
 
 namespace corvane {
 namespace {
@@ -34,6 +36,7 @@ int RunCorvaneProgram(int argc, char** argv, const BeforeRunHook& beforeRun) {
     // for its lifetime); the run gets what is left, in the bytes the user gave.
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    const auto translations = InstallQtTranslations(app, QLocale::system());
     if (beforeRun) {
         beforeRun(app);
     }

@@ -144,8 +144,6 @@ MsgForm::Page MsgForm::MakePage(DialogPage page) {
     layout->Add(made.scrollBox, kScrollBox, kAnchorsAll);
 
     if (page == DialogPage::Options) {
-        options_ = new OptionsPageWidget(events_);
-        made.scrollBox->setWidget(options_);
         return made;
     }
     // The label fills the box's width but for the gap, and grows downwards with its text.
@@ -167,7 +165,46 @@ const MsgForm::Page& MsgForm::PageOf(DialogPage page) const {
     return pageWidgets_[PageSlot(page)];
 }
 
+OptionsPageWidget& MsgForm::Options() {
+    if (options_ == nullptr) {
+        options_ = new OptionsPageWidget(events_);
+        if (pendingCaptions_) {
+            options_->SetCaptions(*pendingCaptions_);
+        }
+        if (pendingValues_) {
+            options_->SetValues(*pendingValues_);
+        }
+        pendingCaptions_.reset();
+        pendingValues_.reset();
+        // Made after the buttons, the page's controls join the focus ring behind them; as
+        // nothing between them takes the focus, Tab still goes from the page to the buttons
+        // and round to the page.
+        ScrollBox(DialogPage::Options).setWidget(options_);
+        options_->show();
+    }
+    return *options_;
+}
+
+void MsgForm::SetOptionCaptions(const OptionsCaptions& captions) {
+    if (options_ == nullptr) {
+        pendingCaptions_ = captions;
+    } else {
+        options_->SetCaptions(captions);
+    }
+}
+
+void MsgForm::SetOptionValues(const OptionsValues& values) {
+    if (options_ == nullptr) {
+        pendingValues_ = values;
+    } else {
+        options_->SetValues(values);
+    }
+}
+
 void MsgForm::ShowPage(DialogPage page) {
+    if (page == DialogPage::Options && isVisible()) {
+        Options();
+    }
     pages_->setCurrentIndex(static_cast<int>(PageSlot(page)));
 }
 
@@ -201,6 +238,13 @@ void MsgForm::StopAnimations() {
     for (const Page& page : pageWidgets_) {
         page.picture->StopForGood();
     }
+}
+
+void MsgForm::showEvent(QShowEvent* event) {
+    if (ActivePage() == DialogPage::Options) {
+        Options();
+    }
+    QDialog::showEvent(event);
 }
 
 void MsgForm::closeEvent(QCloseEvent* event) {

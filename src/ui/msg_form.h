@@ -2,9 +2,11 @@
 
 #include <QDialog>
 #include <array>
+#include <optional>
 
 #include "flows/dialog_events.h"
 #include "flows/dialog_port.h"
+#include "flows/dialog_view.h"
 
 class QFrame;
 class QPushButton;
@@ -33,7 +35,12 @@ class MsgForm final : public QDialog {
     PageScrollBox& ScrollBox(DialogPage page) const;
     // The label of a text page; the options page has none.
     LinkLabel& Label(DialogLabel label) const;
-    OptionsPageWidget& Options() const { return *options_; }
+    // The options page's controls, made when first needed: most runs never show them, and
+    // making them costs the first page's paint time. Captions and values given before then
+    // wait for them.
+    OptionsPageWidget& Options();
+    void SetOptionCaptions(const OptionsCaptions& captions);
+    void SetOptionValues(const OptionsValues& values);
     QPushButton& Button(DialogButton button) const;
     QStackedWidget& Pages() const { return *pages_; }
     QFrame& Separator() const { return *separator_; }
@@ -45,6 +52,7 @@ class MsgForm final : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   public slots:
     // Escape closes nothing: only the close box and the buttons close the dialog.
@@ -67,6 +75,8 @@ class MsgForm final : public QDialog {
     QStackedWidget* pages_ = nullptr;
     std::array<Page, kPageCount> pageWidgets_{};
     OptionsPageWidget* options_ = nullptr;
+    std::optional<OptionsCaptions> pendingCaptions_;
+    std::optional<OptionsValues> pendingValues_;
     QFrame* separator_ = nullptr;
     std::array<QPushButton*, 3> buttons_{};
     bool closedForGood_ = false;

@@ -30,23 +30,32 @@ PictureBox::~PictureBox() {
 }
 
 void PictureBox::SetPicture(PagePicture picture) {
-    if (picture != PagePicture::Animation) {
+    if (wanted_ == picture) {
+        return;
+    }
+    wanted_ = picture;
+    loaded_ = false;
+    if (isVisible()) {
+        Load();
+    }
+}
+
+void PictureBox::Load() {
+    if (!wanted_ || loaded_) {
+        return;
+    }
+    loaded_ = true;
+    if (*wanted_ != PagePicture::Animation) {
         setMovie(nullptr);
         movie_.reset();
-        setPixmap(QPixmap(PictureResource(picture)));
+        setPixmap(QPixmap(PictureResource(*wanted_)));
         return;
     }
-    if (movie_) {
-        return;
-    }
-    movie_ = std::make_unique<QMovie>(PictureResource(picture));
+    movie_ = std::make_unique<QMovie>(PictureResource(*wanted_));
     movie_->setCacheMode(QMovie::CacheAll);
     setMovie(movie_.get());
     // The first frame shows even before the animation runs.
     movie_->jumpToFrame(0);
-    if (isVisible() && !stopped_) {
-        movie_->start();
-    }
 }
 
 void PictureBox::StopForGood() {
@@ -58,6 +67,7 @@ void PictureBox::StopForGood() {
 
 void PictureBox::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
+    Load();
     if (movie_ && !stopped_) {
         movie_->start();
     }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <memory>
+#include <optional>
 
 #include "flows/dialog_view.h"
 
@@ -10,6 +11,8 @@ namespace corvane {
 
 // A picture of the windows, stretched to its box: a still one or the busy animation. The
 // animation runs only while the box is on the screen, and not at all once stopped for good.
+// A picture is read when its box first shows: of the six pages' pictures a run shows one or
+// two, and reading them all would delay the dialog's first paint.
 class PictureBox final : public QLabel {
     Q_OBJECT
 
@@ -22,7 +25,7 @@ class PictureBox final : public QLabel {
     void SetPicture(PagePicture picture);
     void StopForGood();
 
-    // For the tests: the animation shown, if any.
+    // For the tests: the animation shown, if any (none before the box first showed).
     const QMovie* Animation() const { return movie_.get(); }
 
   protected:
@@ -30,6 +33,10 @@ class PictureBox final : public QLabel {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    void Load();
+
+    std::optional<PagePicture> wanted_;
+    bool loaded_ = false;
     std::unique_ptr<QMovie> movie_;
     bool stopped_ = false;
 };

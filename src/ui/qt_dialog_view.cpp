@@ -38,9 +38,12 @@ namespace {
 
 constexpr std::int64_t kProgressFrameLimit = 45;
 
+// The sizes title bars and task switchers draw. On X11 each size becomes part of every
+// window's icon property as it is made, so the large ones (the desktop entry's, from the icon
+// theme) would only slow the first window down.
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (const int size : {16, 24, 32, 48, 64}) {
         icon.addFile(QStringLiteral(":/corvane/icons/corvane-%1.png").arg(size), QSize(size, size));
     }
     return icon;
@@ -209,7 +212,7 @@ std::optional<std::filesystem::path> QtDialogView::BrowseForFolder() {
 }
 
 void QtDialogView::PrepareOptionsPage(const OptionsCaptions& captions) {
-    dialog_->Options().SetCaptions(captions);
+    dialog_->SetOptionCaptions(captions);
     dialog_->ScrollBox(DialogPage::Options).verticalScrollBar()->setValue(0);
 }
 
@@ -218,7 +221,7 @@ OptionsValues QtDialogView::GetOptions() {
 }
 
 void QtDialogView::SetOptions(const OptionsValues& values) {
-    dialog_->Options().SetValues(values);
+    dialog_->SetOptionValues(values);
 }
 
 void QtDialogView::ShowProgress() {

@@ -155,6 +155,24 @@ TEST_F(MsgFormTest, TabSkipsTheCloseButton) {
     EXPECT_EQ(QApplication::focusWidget(), &form.Button(DialogButton::Options));
 }
 
+TEST_F(MsgFormTest, TabGoesFromTheOptionsPageToTheButtonsAndRoundToThePage) {
+    form.ShowPage(DialogPage::Information);
+    form.Button(DialogButton::Options).show();
+    form.Button(DialogButton::Download).show();
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.ShowPage(DialogPage::Options);  // its controls are made now, after the buttons
+
+    Child("clearFolder").setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &form.Button(DialogButton::Options));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &form.Button(DialogButton::Download));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &Child("useProxy"));
+}
+
 TEST_F(MsgFormTest, EachButtonReportsItsPress) {
     form.show();
     for (const DialogButton button :

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -68,25 +70,32 @@ TEST(QtDialogView, AWakeFromAnotherThreadEndsAWait) {
     EXPECT_TRUE(done);
 }
 
-TEST(QtDialogView, PicturesLoadAndTheAnimationRunsOnlyWhileShown) {
+TEST(QtDialogView, PicturesLoadWhenShownAndTheAnimationRunsOnlyWhileShown) {
     QtDialogView view;
-    for (const PagePicture picture : {PagePicture::Information, PagePicture::Exclamation,
-                                      PagePicture::Error, PagePicture::Settings}) {
-        view.SetPicture(DialogPage::Information, picture);
-        EXPECT_EQ(view.Dialog().Picture(DialogPage::Information).pixmap().size(), QSize(32, 32));
-    }
     view.SetPicture(DialogPage::Checking, PagePicture::Animation);
+    view.ShowPage(DialogPage::Checking);
+    EXPECT_EQ(view.Dialog().Picture(DialogPage::Checking).Animation(), nullptr)
+        << "not read before it is on the screen";
+    view.ShowDialog();
     const QMovie& movie = *view.Dialog().Picture(DialogPage::Checking).Animation();
     EXPECT_TRUE(movie.isValid());
     EXPECT_EQ(movie.frameCount(), 8);
     EXPECT_EQ(movie.currentImage().size(), QSize(32, 32));
-
-    view.ShowPage(DialogPage::Checking);
-    EXPECT_NE(movie.state(), QMovie::Running) << "not on the screen yet";
-    view.ShowDialog();
     EXPECT_EQ(movie.state(), QMovie::Running);
-    view.ShowPage(DialogPage::Options);
+
+    view.ShowPage(DialogPage::Information);
     EXPECT_NE(movie.state(), QMovie::Running);
+    for (const PagePicture picture : {PagePicture::Information, PagePicture::Exclamation,
+                                      PagePicture::Error, PagePicture::Settings}) {
+        view.SetPicture(DialogPage::Information, picture);
+        const QImage shown = view.Dialog().Picture(DialogPage::Information).pixmap().toImage();
+        EXPECT_EQ(shown.size(), QSize(32, 32));
+        EXPECT_EQ(shown, QPixmap(PictureResource(picture)).toImage());
+    }
+    view.SetPicture(DialogPage::Error, PagePicture::Error);
+    view.ShowPage(DialogPage::Error);
+    EXPECT_EQ(view.Dialog().Picture(DialogPage::Error).pixmap().size(), QSize(32, 32))
+        << "a hidden page's picture is read when the page shows";
     view.ShowPage(DialogPage::Checking);
     EXPECT_EQ(movie.state(), QMovie::Running);
 

@@ -1,6 +1,7 @@
 // corvane-screenshots: the real run of the updater in its real windows, with a scripted
 // user whose every look at the windows is saved as a picture (see screenshots_help.cpp).
 #include <QApplication>
+#include <QLocale>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "scripted_run_options.h"
 #include "text/path_text.h"
 #include "ui/qt_dialog_view.h"
+#include "ui/qt_translations.h"
 
 namespace {
 
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    const auto translations = InstallQtTranslations(app, QLocale::system());
 
     QtDialogView windows;
     screenshots::ScriptedQtView view(windows, std::move(shots->options.user), shots->folder);
