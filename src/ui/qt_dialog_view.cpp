@@ -1,11 +1,13 @@
 #include "ui/qt_dialog_view.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QIcon>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QThread>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,26 @@ QIcon ProgramIcon() {
         icon.addFile(QStringLiteral(":/corvane/icons/corvane-%1.png").arg(size), QSize(size, size));
     }
     return icon;
+}
+
+// The dialog's first page goes to the screen before the run goes on: what follows its first
+// showing (loading the transfer library, starting the check) would otherwise hold the paint
+// back. Meanwhile only the window system's events are handled, for a bounded time: clicks
+// wait for the run, and at the first showing no worker calls in yet.
+constexpr std::int64_t kFirstPaintWaitMs = 200;
+
+void PaintOnceExposed(const QWidget& window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kFirstPaintWaitMs) {
+        // Qt paints an exposed window while it handles the window system's word of it.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const QWindow* handle = window.windowHandle();
+        if (handle == nullptr || handle->isExposed()) {
+            return;
+        }
+        QThread::msleep(1);
+    }
 }
 
 // The screen's own pixels, in which other programs give window places, and Qt's.
@@ -129,6 +151,10 @@ void QtDialogView::ShowDialog() {
     dialog_->show();
     dialog_->raise();
     dialog_->activateWindow();
+    if (!dialogShownBefore_) {
+        dialogShownBefore_ = true;
+        PaintOnceExposed(*dialog_);
+    }
 }
 
 void QtDialogView::HideDialog() {

@@ -86,6 +86,7 @@ class QtDialogView final : public DialogView {
     ProgressForm* progress_ = nullptr;  // owned by main_
     QString title_;
     QString folderBrowserStatus_;
+    bool dialogShownBefore_ = false;
 };
 
 }  // namespace corvane
