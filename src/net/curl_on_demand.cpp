@@ -95,7 +95,13 @@ void curl_easy_cleanup(CURL* curl) {
 }
 
 // NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,cppcoreguidelines-pro-bounds-array-to-pointer-decay):
-// libcurl's own interface takes its values through variable arguments.
+// libcurl's own interface takes its values through variable arguments, after an enumeration
+// whose type (unsigned int, it has no negative values) promotion leaves as it is; clang
+// warns of the enumeration all the same.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
     const auto real = CORVANE_LIBCURL(curl_easy_setopt);
     if (real == nullptr) {
@@ -105,15 +111,16 @@ CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
     std::va_list values;
     va_start(values, option);
     CURLcode result = CURLE_OK;
+    // On some systems curl_off_t is long, which makes two branches look alike.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (option < CURLOPTTYPE_OBJECTPOINT) {
         result = real(curl, option, va_arg(values, long));
-    } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
-        result = real(curl, option, va_arg(values, void*));
-    } else if (option < CURLOPTTYPE_OFF_T) {
+    } else if (option >= CURLOPTTYPE_FUNCTIONPOINT && option < CURLOPTTYPE_OFF_T) {
         result = real(curl, option, va_arg(values, AnyFunction));
-    } else if (option < CURLOPTTYPE_BLOB) {
+    } else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB) {
         result = real(curl, option, va_arg(values, curl_off_t));
     } else {
+        // Objects, texts, lists and blobs: pointers all.
         result = real(curl, option, va_arg(values, void*));
     }
     va_end(values);
@@ -132,6 +139,9 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
     va_end(values);
     return result;
 }
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 // NOLINTEND(cppcoreguidelines-pro-type-vararg,cppcoreguidelines-pro-bounds-array-to-pointer-decay)
 
 curl_slist* curl_slist_append(curl_slist* list, const char* data) {

@@ -40,6 +40,16 @@ class MsgFormTest : public ::testing::Test {
         return *found;
     }
 
+    // The update page with all three buttons, in the active window, where the Tab key goes.
+    bool ShowActiveWithAllButtons() {
+        form.ShowPage(DialogPage::Information);
+        form.Button(DialogButton::Options).show();
+        form.Button(DialogButton::Download).show();
+        form.show();
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
+
     // Where a control sits within its window.
     QRect InWindow(const QWidget& control) {
         return {control.mapTo(&form, QPoint(0, 0)), control.size()};
@@ -140,12 +150,7 @@ TEST_F(MsgFormTest, EnterPressesTheDefaultButtonWhileItIsVisible) {
 }
 
 TEST_F(MsgFormTest, TabSkipsTheCloseButton) {
-    form.ShowPage(DialogPage::Information);
-    form.Button(DialogButton::Options).show();
-    form.Button(DialogButton::Download).show();
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(ShowActiveWithAllButtons());
     EXPECT_EQ(form.Button(DialogButton::CancelOk).focusPolicy(), Qt::ClickFocus);
 
     form.Button(DialogButton::Options).setFocus();
@@ -156,12 +161,7 @@ TEST_F(MsgFormTest, TabSkipsTheCloseButton) {
 }
 
 TEST_F(MsgFormTest, TabGoesFromTheOptionsPageToTheButtonsAndRoundToThePage) {
-    form.ShowPage(DialogPage::Information);
-    form.Button(DialogButton::Options).show();
-    form.Button(DialogButton::Download).show();
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(ShowActiveWithAllButtons());
     form.ShowPage(DialogPage::Options);  // its controls are made now, after the buttons
 
     Child("clearFolder").setFocus();
