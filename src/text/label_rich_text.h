@@ -22,8 +22,7 @@ struct LabelRichText {
 };
 
 LabelRichText RichTextFromLabelMarkup(
-    std::string_view markup,
-    const std::function<LinkLook(std::size_t linkIndex)>& lookOf = {});
+    std::string_view markup, const std::function<LinkLook(std::size_t linkIndex)>& lookOf = {});
 
 // The link index of an anchor that RichTextFromLabelMarkup wrote; -1 for anything else.
 int LinkIndexFromAnchor(std::string_view anchor);

@@ -14,9 +14,9 @@
 #include "support/file_bytes.h"
 #include "support/loopback_file_host.h"
 #include "support/loopback_mirror.h"
-#include "updateinfo/file_sha256.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "updateinfo/file_sha256.h"
 
 namespace corvane {
 namespace {
@@ -213,21 +213,21 @@ class PublishSimulateDownloadTest : public PublishSimulateTest {
         FileDigest digest;
         std::string error;
         EXPECT_TRUE(Sha256OfFile(kInstaller, digest, error)) << error;
-        WriteBytes(dir / "v0.ini",
-                   "[Game]\r\nVersion=4\r\nPatchName=" + patchName + "\r\nPatchFileSize=" +
-                       std::to_string(digest.Size) + "\r\nPatchFileSha256=" + digest.Sha256 +
-                       "\r\nPatchCmdLine=/DIR=\"" + Path("game") +
-                       "\" /TEXT=four\r\nPatchFileLinks=LoopShare;" + host.LandingUrl() +
-                       "\r\n[En]\r\nGameDesc=Four\r\n");
+        WriteBytes(dir / "v0.ini", "[Game]\r\nVersion=4\r\nPatchName=" + patchName +
+                                       "\r\nPatchFileSize=" + std::to_string(digest.Size) +
+                                       "\r\nPatchFileSha256=" + digest.Sha256 +
+                                       "\r\nPatchCmdLine=/DIR=\"" + Path("game") +
+                                       "\" /TEXT=four\r\nPatchFileLinks=LoopShare;" +
+                                       host.LandingUrl() + "\r\n[En]\r\nGameDesc=Four\r\n");
         EXPECT_EQ(Run({"pack-info", "--guid", kGuid, "--key", Path("keys/publisher.key"), "--out",
                        Path("info.zip"), Path("v0.ini")})
                       .exitCode,
                   0);
-        EXPECT_EQ(Run({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.key"),
-                       "--in", (fs::path(kParsers) / "loopshare.pas").string(), "--out",
-                       Path("Parser.zip")})
-                      .exitCode,
-                  0);
+        EXPECT_EQ(
+            Run({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.key"), "--in",
+                 (fs::path(kParsers) / "loopshare.pas").string(), "--out", Path("Parser.zip")})
+                .exitCode,
+            0);
         mirror.Serve("/m/" + kPackage, MirrorReply(200, ReadBytes(dir / "info.zip")));
         mirror.Serve("/m/Parser.zip", MirrorReply(200, ReadBytes(dir / "Parser.zip")));
     }
@@ -265,7 +265,8 @@ TEST_F(PublishSimulateDownloadTest, ATorrentIsHandedToTheUsersProgramAndTheDialo
     Publish("game4.torrent");
     const Simulation s = Simulate({"--press", "download"});
     ASSERT_EQ(s.run.exitCode, 0) << s.run.err;
-    const std::size_t shell = s.Find("ShellRun", 0, [](const json& l) { return l["verb"] == "open"; });
+    const std::size_t shell =
+        s.Find("ShellRun", 0, [](const json& l) { return l["verb"] == "open"; });
     ASSERT_LT(shell, s.lines.size()) << s.run.out;
     EXPECT_EQ(s.lines[shell]["file"], Path("appdata/Desktop/game4.torrent"));
     EXPECT_TRUE(fs::exists(dir / "appdata" / "Desktop" / "game4.torrent"));

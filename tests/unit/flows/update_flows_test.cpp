@@ -207,8 +207,7 @@ TEST_F(UpdateFlowsTest, ACancelStopsTheAttemptAndDiscardsItsResult) {
         stopped.wait(lock, [&] { return cancelled; });
         return DownloadAttemptResult{false, "Operation aborted", ""};
     };
-    view.duringWait.emplace_back(
-        [this] { presenter->OnButtonPressed(DialogButton::CancelOk); });
+    view.duringWait.emplace_back([this] { presenter->OnButtonPressed(DialogButton::CancelOk); });
     Press();
     EXPECT_EQ(view.page, DialogPage::Information);
     EXPECT_TRUE(context.ErrorPageText.empty());

@@ -71,7 +71,8 @@ class UpdaterRunTest : public ::testing::Test {
     int Run(std::vector<std::string> arguments) {
         environment.Arguments = std::move(arguments);
         if (viewPtr->duringWait.empty()) {
-            viewPtr->duringWait.emplace_back([this] { (void)viewPtr->events->OnDialogCloseAsked(); });
+            viewPtr->duringWait.emplace_back(
+                [this] { (void)viewPtr->events->OnDialogCloseAsked(); });
         }
         return RunUpdater(*contextPtr, *viewPtr, environment);
     }
@@ -141,7 +142,8 @@ TEST_F(UpdaterRunTest, UnknownOptionsAreReportedFirstAndTheRunGoesOn) {
     Register();
     Run({Guid(), "/LANG=EN", "/FOO"});
     ASSERT_FALSE(viewPtr->boxes.empty());
-    EXPECT_EQ(viewPtr->boxes[0].request.text, "Unknown command line options detected:\r\n\r\n/FOO\r\n");
+    EXPECT_EQ(viewPtr->boxes[0].request.text,
+              "Unknown command line options detected:\r\n\r\n/FOO\r\n");
     EXPECT_EQ(viewPtr->boxes[0].request.icon, MessageIcon::Warning);
     EXPECT_EQ(viewPtr->boxes[0].owner, BoxOwner::MainWindow);
     EXPECT_EQ(checks, 1);
@@ -213,7 +215,8 @@ TEST_F(UpdaterRunTest, TheLauncherChecksBehindItsProgressWindowThenStartsTheGame
     Register();
     const fs::path game = dir.Path() / "game" / "game.exe";
     offer = TUpdateState::NoUpdate;
-    Run({Guid(), "/MODE=LAUNCHER", "/GAMEEXEFULLPATH=" + PathToUtf8(game), "/GAMEEXECMDLINE=-window"});
+    Run({Guid(), "/MODE=LAUNCHER", "/GAMEEXEFULLPATH=" + PathToUtf8(game),
+         "/GAMEEXECMDLINE=-window"});
 
     EXPECT_EQ(checks, 1);
     EXPECT_TRUE(Called("ShowProgress"));
@@ -280,9 +283,9 @@ TEST_P(LaunchAfterUpdateTest, FollowsWhatTheUpdateWas) {
     });
     viewPtr->scriptedAnswers.push_back(c.answer);
     Run({Guid(), "/MODE=LAUNCHER", "/LANG=EN", "/GAMEEXEPATH=game.exe"});
-    const bool asked = std::any_of(viewPtr->boxes.begin(), viewPtr->boxes.end(), [](const auto& box) {
-        return box.request.text == "Launch game?";
-    });
+    const bool asked =
+        std::any_of(viewPtr->boxes.begin(), viewPtr->boxes.end(),
+                    [](const auto& box) { return box.request.text == "Launch game?"; });
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(started.size(), c.starts ? 1U : 0U);
 }
