@@ -218,7 +218,7 @@ class UpdaterRun {
             if (GetParentWindowRect(parent, rect)) {
                 known = rect;
             }
-            presenter_.PlaceDialogOverParent(parent, known);
+            presenter_.PlaceDialogOverParent(ParentWindowForDialog(parent), known);
             SetParentWindowEnabled(parent, false);
             NotifyParentWindow(parent);
         }

@@ -5,10 +5,10 @@
 namespace corvane {
 
 // The installer window given by /FORMSPARENT, over which the dialog is shown in SETUP
-// mode. On Windows every call does what it says. Under X11 only the window system knows
-// the geometry and there is no way to disable or message another program's window, so
-// outside Windows the rectangle is unknown and the other calls do nothing: the dialog is
-// made transient for the window by the user interface instead.
+// mode. On Windows every call does what it says. Elsewhere the installer runs under Wine
+// and the number is its Wine window handle: the calls go through our Windows helper in
+// the same prefix, each bounded in time; without the helper, or when Wine does not
+// answer, the rectangle is unknown and the other calls do nothing.
 
 struct WindowRect {
     int left = 0;
@@ -19,6 +19,10 @@ struct WindowRect {
 
 // Screen coordinates; false when the window is gone or its geometry is unknown.
 bool GetParentWindowRect(NativeWindow window, WindowRect& rect);
+// The window as the dialog's own window system knows it, for the dialog's transience and
+// placement: the same handle on Windows, the X11 window Wine draws it in elsewhere; 0
+// when unknown.
+NativeWindow ParentWindowForDialog(NativeWindow window);
 void SetParentWindowEnabled(NativeWindow window, bool enabled);
 void BringParentWindowToFront(NativeWindow window);
 

@@ -6,8 +6,9 @@
 
 namespace corvane {
 
-// A window handle as the command line and the platform know it: an HWND on Windows, an
-// X11 window id elsewhere; 0 is no window.
+// A window handle as the command line and the platform know it: an HWND on Windows (also
+// the installer's window under Wine, given by /FORMSPARENT), an X11 window id for the
+// windows of the user interface elsewhere; 0 is no window.
 using NativeWindow = std::uint64_t;
 
 // Show states of the shell call; every caller of the program asks for a normal window.

@@ -179,16 +179,19 @@ WindowSize QtDialogView::DialogSize() {
 
 void QtDialogView::PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoint> topLeft) {
     (void)dialog_->winId();
-    // Made transient for the installer's window, the dialog stays in front of it.
-    foreignParent_.reset(QWindow::fromWinId(static_cast<WId>(parent)));
-    if (foreignParent_ && dialog_->windowHandle() != nullptr) {
-        dialog_->windowHandle()->setTransientParent(foreignParent_.get());
+    // Made transient for the installer's window, the dialog stays in front of it. An
+    // unknown window (0) is no owner: the dialog stands on its own.
+    if (parent != 0) {
+        foreignParent_.reset(QWindow::fromWinId(static_cast<WId>(parent)));
+        if (foreignParent_ && dialog_->windowHandle() != nullptr) {
+            dialog_->windowHandle()->setTransientParent(foreignParent_.get());
+        }
     }
     if (topLeft) {
         const qreal ratio = dialog_->devicePixelRatioF();
         dialog_->move(FromDevicePixels(topLeft->left, ratio),
                       FromDevicePixels(topLeft->top, ratio));
-    } else {
+    } else if (parent != 0) {
         CentreOver(static_cast<WId>(parent));
     }
 }

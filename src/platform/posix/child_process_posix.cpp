@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -13,6 +12,7 @@
 
 #include "platform/child_process.h"
 #include "platform/posix/errno_to_windows.h"
+#include "platform/posix/run_helper.h"
 #include "platform/posix/spawn_support.h"
 #include "platform/posix/wine_prefix.h"
 #include "platform/windows_command_line.h"
@@ -23,24 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The helper's answer is one short line at the end; the program may print far more.
+constexpr std::size_t kOutputKept = 4096;
+
 // A POSIX exit status has 8 bits, but Windows installers report through 32-bit codes
 // (10003 and the like). So a Windows program runs under our small Windows helper, which
 // starts it with CreateProcessW exactly as the Windows build does and prints the whole
-// exit code; the helper lies next to the program or where CORVANE_RUN_HELPER points.
-std::optional<fs::path> FindRunHelper() {
-    if (const char* path = std::getenv("CORVANE_RUN_HELPER"); path != nullptr && *path != '\0') {
-        return fs::path(path);
-    }
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path candidate = self.parent_path() / "corvane-run-helper.exe";
-        if (fs::is_regular_file(candidate, ec)) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
-}
+// exit code.
 
 class PosixChildProcess final : public ChildProcess {
   public:
@@ -99,42 +88,21 @@ class PosixChildProcess final : public ChildProcess {
         return true;
     }
 
-    // Only what is already in the pipe: Wine's own server processes may keep the
-    // write end open long after the program has ended.
     void DrainOutput() {
-        if (outputFd_ < 0) {
-            return;
-        }
-        char buffer[256];
-        for (;;) {
-            const ssize_t got = read(outputFd_, buffer, sizeof buffer);
-            if (got > 0) {
-                output_.append(buffer, static_cast<std::size_t>(got));
-                if (output_.size() > 4096) {
-                    output_.erase(0, output_.size() - 4096);
-                }
-                continue;
-            }
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            break;
+        if (outputFd_ >= 0) {
+            DrainPipe(outputFd_, output_, kOutputKept);
         }
     }
 
     // The helper's last line: "corvane-run-helper: exit N" when the program ran,
     // "corvane-run-helper: error N" when CreateProcessW refused it.
     void ReadHelperReport() {
-        constexpr std::string_view kMarker = "corvane-run-helper: ";
-        const auto at = output_.rfind(kMarker);
-        if (at == std::string::npos) {
+        const auto answer = RunHelperAnswer(output_);
+        if (!answer) {
             result_.exitCode = -1;  // the helper did not say: the code cannot be read
             return;
         }
-        std::string_view line = std::string_view(output_).substr(at + kMarker.size());
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-            line.remove_suffix(1);
-        }
+        std::string_view line = *answer;
         const bool isError = line.starts_with("error ");
         if (!isError && !line.starts_with("exit ")) {
             result_.exitCode = -1;

@@ -134,6 +134,24 @@ int WaitForExit(pid_t pid) {
     return done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void DrainPipe(int fd, std::string& output, std::size_t kept) {
+    char buffer[256];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            output.append(buffer, static_cast<std::size_t>(got));
+            if (output.size() > kept) {
+                output.erase(0, output.size() - kept);
+            }
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        return;
+    }
+}
+
 std::uint32_t MissingFileError(const std::filesystem::path& file, int error) {
     if (error != ENOENT) {
         return ErrnoToWindowsError(error);

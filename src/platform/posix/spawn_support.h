@@ -30,6 +30,11 @@ int Spawn(const SpawnSpec& spec, SpawnedProcess& spawned);
 // by a signal or cannot be waited for.
 int WaitForExit(pid_t pid);
 
+// Appends what is in the non-blocking pipe `fd` now to `output`, of which the last `kept`
+// bytes stay. It never waits for the end of the pipe: Wine's own server processes may keep
+// the write end open long after the program has ended.
+void DrainPipe(int fd, std::string& output, std::size_t kept);
+
 // The Windows code for a file that cannot be reached: 2 when its folder exists, else 3.
 std::uint32_t MissingFileError(const std::filesystem::path& file, int error);
 

@@ -22,6 +22,10 @@ bool GetParentWindowRect(NativeWindow window, WindowRect& rect) {
     return true;
 }
 
+NativeWindow ParentWindowForDialog(NativeWindow window) {
+    return window;
+}
+
 void SetParentWindowEnabled(NativeWindow window, bool enabled) {
     if (window != 0) {
         EnableWindow(AsHwnd(window), enabled ? TRUE : FALSE);

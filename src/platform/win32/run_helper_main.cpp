@@ -1,16 +1,20 @@
-// corvane-run-helper.exe: runs one Windows program under Wine on behalf of the Linux
-// build and prints its whole exit code, which the 8-bit exit status of a POSIX process
-// cannot carry. The program path, the parameter text and the working folder come from
-// the environment as hex-encoded UTF-8 (CORVANE_RUN_EXE, CORVANE_RUN_PARAMS,
-// CORVANE_RUN_DIR), so no code page can alter them. The last line of its output is
-// "corvane-run-helper: exit N" or "corvane-run-helper: error N"; the program shares the
-// output, so the marker keeps its lines apart.
+// corvane-run-helper.exe: does for the Linux build under Wine what only a Windows
+// program can. Without arguments it runs one Windows program and prints its whole exit
+// code, which the 8-bit exit status of a POSIX process cannot carry. The program path, the
+// parameter text and the working folder come from the environment as hex-encoded UTF-8
+// (CORVANE_RUN_EXE, CORVANE_RUN_PARAMS, CORVANE_RUN_DIR), so no code page can alter them.
+// The last line of its output is "corvane-run-helper: exit N" or "corvane-run-helper:
+// error N"; the program shares the output, so the marker keeps its lines apart. With
+// arguments it answers a request on the installer's window (run_helper_protocol.h).
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/run_helper_protocol.h"
 #include "platform/win32/create_process_win32.h"
+#include "platform/win32/window_request_win32.h"
 
 namespace {
 
@@ -61,17 +65,38 @@ bool ReadHexVariable(const wchar_t* name, std::wstring& value) {
     return length > 0;
 }
 
-void Report(const char* word, long long number) {
-    char line[64];
-    const int length =
-        std::snprintf(line, sizeof line, "\ncorvane-run-helper: %s %lld\n", word, number);
+void Report(std::string_view answer) {
+    const std::string line =
+        "\n" + std::string(corvane::kRunHelperMarker) + std::string(answer) + "\n";
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+              &written, nullptr);
+}
+
+void Report(const char* word, long long number) {
+    Report(std::string(word) + " " + std::to_string(number));
+}
+
+// The requests are ASCII words and numbers; anything else becomes a word no request has.
+std::vector<std::string> AsciiWords(int argc, wchar_t** argv) {
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        std::string word;
+        for (const wchar_t* c = argv[i]; *c != L'\0'; ++c) {
+            word += *c > 0 && *c < 0x80 ? static_cast<char>(*c) : '?';
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
 }
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    if (argc > 1) {
+        Report(corvane::AnswerWindowRequest(AsciiWords(argc, argv)));
+        return 0;
+    }
     std::wstring exe;
     std::wstring parameters;
     std::wstring workDir;
