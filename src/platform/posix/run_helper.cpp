@@ -25,8 +25,10 @@ constexpr std::size_t kOutputKept = 4096;
 
 bool PrefixExists() {
     try {
+        // Made by wine's first start (the registry files come only later, when its
+        // server saves them).
         std::error_code ec;
-        return fs::is_regular_file(WinePrefixDir() / "system.reg", ec);
+        return fs::is_directory(WinePrefixDir() / "dosdevices", ec);
     } catch (const std::exception&) {
         return false;  // no home, so no prefix
     }
