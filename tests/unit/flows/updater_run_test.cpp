@@ -211,6 +211,18 @@ TEST_F(UpdaterRunTest, TheInstallersRunSkipsAnUpdateTheUserAlreadyDeclined) {
     EXPECT_TRUE(Called("ShowDialog"));
 }
 
+// The handle is Wine's: where Wine cannot be asked about it (no helper, a prefix Wine has
+// not made), the number means nothing to the window system, so the dialog owns itself.
+TEST_F(UpdaterRunTest, TheInstallersWindowThatWineCannotReachLeavesTheDialogOnItsOwn) {
+    Register();
+    const ScopedEnv helper("CORVANE_RUN_HELPER", (dir.Path() / "no-helper.exe").string());
+    Run({Guid(), "/MODE=SETUP", "/FORMSPARENT=4660"});
+    EXPECT_EQ(viewPtr->CallsStartingWith("PlaceDialogOver"),
+              std::vector<std::string>{"PlaceDialogOver 0"});
+    EXPECT_EQ(viewPtr->sounds, 1);
+    EXPECT_TRUE(Called("ShowDialog"));
+}
+
 TEST_F(UpdaterRunTest, TheLauncherChecksBehindItsProgressWindowThenStartsTheGame) {
     Register();
     const fs::path game = dir.Path() / "game" / "game.exe";
