@@ -89,7 +89,7 @@ class StandInInstaller {
 std::optional<std::string> X11WindowTitle(NativeWindow window) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> owner(connection,
-                                                                                xcb_disconnect);
+                                                                               xcb_disconnect);
     if (xcb_connection_has_error(connection) != 0) {
         return std::nullopt;
     }
@@ -127,7 +127,8 @@ class StoppedWineServer {
         for (const auto& entry : fs::directory_iterator("/proc", ec)) {
             const fs::path cwd = fs::read_symlink(entry.path() / "cwd", ec);
             const fs::path exe = fs::read_symlink(entry.path() / "exe", ec);
-            if (!ec && cwd.filename() == name && exe.filename().string().starts_with("wineserver")) {
+            if (!ec && cwd.filename() == name &&
+                exe.filename().string().starts_with("wineserver")) {
                 pid_ = std::stoi(entry.path().filename().string());
                 kill(pid_, SIGSTOP);
                 return;
