@@ -60,6 +60,7 @@ DownloadAttemptResult RunDownloadAttempt(RunContext& context, const DownloadAtte
         PatchTransferOptions options;
         options.torrent = context.Info.PatchIsTorrent;
         options.noDownload = context.Config.NoDownload;
+        options.signedSize = context.Info.PatchSize;
         options.onProgress = [&channel](const TransferProgress& progress) {
             channel.Progress(progress.received, progress.total, progress.percent);
         };
