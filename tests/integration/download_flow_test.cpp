@@ -81,6 +81,32 @@ TEST_F(DownloadFlowTest, AFileTheHostRefusesEndsOnTheErrorPageWithTheMirrorsPage
     EXPECT_TRUE(context.LastDownloadFailed.load());
 }
 
+TEST_F(DownloadFlowTest, AHostSendingMoreThanTheSignedSizeIsStoppedAndTheLineCountsTheSignedSize) {
+    for (const FileFault fault : {FileFault::None, FileFault::NoLength, FileFault::Endless}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        Offer("loopshare.pas");
+        context.Info.PatchSize = 1000;
+        host_.SetFault(fault);
+        view.calls.clear();
+        presenter->OnButtonPressed(DialogButton::Download);
+
+        EXPECT_EQ(view.page, DialogPage::Error);
+        EXPECT_NE(context.ErrorPageText.find("Error: The update file is damaged."),
+                  std::string::npos)
+            << context.ErrorPageText;
+        EXPECT_FALSE(fs::exists(context.PatchFilePath));
+        EXPECT_FALSE(fs::exists(context.Config.UpdatesDir / "setup-update.tmp"));
+        EXPECT_FALSE(fs::exists(gameDir_ / "patched.txt"));
+        const auto lines = view.CallsStartingWith("SetLabelText Progress Downloading update:");
+        ASSERT_FALSE(lines.empty());
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.find("/1000 B ("), std::string::npos) << line;
+        }
+        flows_.reset();
+        presenter.reset();
+    }
+}
+
 TEST_F(DownloadFlowTest, AFileThatIsNotTheSignedOneIsDeletedAndNeverRun) {
     Offer("loopshare.pas");
     context.Info.PatchFileSha256 = std::string(64, '0');
