@@ -3,11 +3,16 @@
 // as the update's installer.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 
+#include "download/patch_transfer.h"
 #include "flows/update_flows.h"
 #include "support/file_bytes.h"
 #include "support/loopback_file_host.h"
@@ -46,6 +51,22 @@ class DownloadFlowTest : public PresenterTest {
         flows_.emplace(context, *presenter, view, UpdateFlowServices{});
         presenter->SetUpdateActions(&*flows_);
         presenter->ShowPage(DialogPage::Information);
+    }
+
+    // Presses Cancel once the partial file passes `bytes`: a transfer that ignores its bound
+    // then fails its test instead of filling the disk.
+    void StopPast(std::uint64_t bytes) {
+        view.duringWait.emplace_back([this, bytes] {
+            std::error_code error;
+            const std::uintmax_t size =
+                fs::file_size(PartialPatchFilePath(context.PatchFilePath), error);
+            if (!error && size > bytes) {
+                presenter->OnButtonPressed(DialogButton::CancelOk);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            StopPast(bytes);
+        });
     }
 
     LoopbackFileHost host_;
@@ -88,6 +109,8 @@ TEST_F(DownloadFlowTest, AHostSendingMoreThanTheSignedSizeIsStoppedAndTheLineCou
         context.Info.PatchSize = 1000;
         host_.SetFault(fault);
         view.calls.clear();
+        view.duringWait.clear();
+        StopPast(64 * 1024 * 1024);
         presenter->OnButtonPressed(DialogButton::Download);
 
         EXPECT_EQ(view.page, DialogPage::Error);
@@ -105,6 +128,22 @@ TEST_F(DownloadFlowTest, AHostSendingMoreThanTheSignedSizeIsStoppedAndTheLineCou
         flows_.reset();
         presenter.reset();
     }
+}
+
+TEST_F(DownloadFlowTest, AnEndlessTorrentWithoutASignedSizeStopsAtTheBoundOfThePackages) {
+    Offer("loopshare.pas");
+    context.Info.PatchIsTorrent = true;
+    context.Info.PatchSize = 0;
+    host_.SetFault(FileFault::Endless);
+    StopPast(256 * 1024 * 1024);
+    presenter->OnButtonPressed(DialogButton::Download);
+
+    EXPECT_EQ(view.page, DialogPage::Error);
+    EXPECT_NE(context.ErrorPageText.find("Error: .torrent file is damaged."), std::string::npos)
+        << context.ErrorPageText;
+    EXPECT_FALSE(fs::exists(context.PatchFilePath));
+    EXPECT_FALSE(fs::exists(context.Config.UpdatesDir / "setup-update.tmp"));
+    EXPECT_TRUE(view.boxes.empty());
 }
 
 TEST_F(DownloadFlowTest, AFileThatIsNotTheSignedOneIsDeletedAndNeverRun) {
