@@ -110,7 +110,7 @@ TEST_F(DownloadFlowTest, AHostSendingMoreThanTheSignedSizeIsStoppedAndTheLineCou
         host_.SetFault(fault);
         view.calls.clear();
         view.duringWait.clear();
-        StopPast(64 * 1024 * 1024);
+        StopPast(std::uint64_t{64} << 20);
         presenter->OnButtonPressed(DialogButton::Download);
 
         EXPECT_EQ(view.page, DialogPage::Error);
@@ -135,7 +135,7 @@ TEST_F(DownloadFlowTest, AnEndlessTorrentWithoutASignedSizeStopsAtTheBoundOfTheP
     context.Info.PatchIsTorrent = true;
     context.Info.PatchSize = 0;
     host_.SetFault(FileFault::Endless);
-    StopPast(256 * 1024 * 1024);
+    StopPast(std::uint64_t{256} << 20);
     presenter->OnButtonPressed(DialogButton::Download);
 
     EXPECT_EQ(view.page, DialogPage::Error);

@@ -478,9 +478,8 @@ TEST_F(PublishTool, PackInfoSignsAnUpdateWithoutADigestOnlyWhenAllowed) {
         EXPECT_EQ(run.exitCode, c.sections.empty() ? 0 : 1) << run.err;
         EXPECT_EQ(fs::exists(package), c.sections.empty());
         for (const std::string& section : c.sections) {
-            EXPECT_NE(run.err.find(doc + ": [" + section + "]: error: no PatchFileSha256"),
-                      std::string::npos)
-                << run.err;
+            const std::string finding = ": [" + section + "]: error: no PatchFileSha256";
+            EXPECT_NE(run.err.find(doc + finding), std::string::npos) << run.err;
         }
         const ToolRun allowed = Run({"pack-info", "--guid", kGuid, "--key", key, "--out", package,
                                      "--allow-unverified", doc});
