@@ -16,18 +16,36 @@ std::string FileFailureText(const char* action, const std::filesystem::path& pat
     return FormatText("Cannot %s the file \"%s\": %s", {action, PathToUtf8(path), systemText});
 }
 
-// The client's work events for the file's body, turned into progress-line refreshes.
+// What a body that is empty or larger than the signed size is called.
+const std::string& DamagedFileText(const TLocalizer& texts, const PatchTransferOptions& options) {
+    return options.torrent ? texts.InvalidTorrFile : texts.InvalidUpdateFile;
+}
+
+// The client's work events for the file's body, turned into progress-line refreshes; with a
+// signed size, the line counts towards it and a body that would pass it ends the transfer
+// (the client hands the handler's exception back from the request).
 HttpWorkHandlers ProgressHandlers(TransferProgressMeter& meter,
-                                  const std::function<void(const TransferProgress&)>& report) {
+                                  const std::function<void(const TransferProgress&)>& report,
+                                  std::int64_t signedSize, const std::string& damagedText) {
     HttpWorkHandlers handlers;
-    handlers.onWorkBegin = [&meter, &report](HttpWorkMode mode, std::int64_t countMax) {
-        if (mode == HttpWorkMode::Read) {
-            report(meter.Begin(countMax, TransferProgressMeter::Clock::now()));
-        }
-    };
-    handlers.onWork = [&meter, &report](HttpWorkMode mode, std::int64_t count) {
+    handlers.onWorkBegin = [&meter, &report, signedSize, &damagedText](HttpWorkMode mode,
+                                                                       std::int64_t countMax) {
         if (mode != HttpWorkMode::Read) {
             return;
+        }
+        report(meter.Begin(signedSize > 0 ? signedSize : countMax,
+                           TransferProgressMeter::Clock::now()));
+        if (signedSize > 0 && countMax > signedSize) {
+            throw PatchTransferError(damagedText);
+        }
+    };
+    handlers.onWork = [&meter, &report, signedSize, &damagedText](HttpWorkMode mode,
+                                                                  std::int64_t count) {
+        if (mode != HttpWorkMode::Read) {
+            return;
+        }
+        if (signedSize > 0 && count > signedSize) {
+            throw PatchTransferError(damagedText);
         }
         if (const auto refresh = meter.Work(count, TransferProgressMeter::Clock::now())) {
             report(*refresh);
@@ -95,7 +113,9 @@ void TransferPatchFile(HttpClient& client, const std::string& directUrl,
         const std::function<void(const TransferProgress&)> report =
             options.onProgress ? options.onProgress : [](const TransferProgress&) {};
         {
-            const TransferHooks hooks(client, cancel, ProgressHandlers(meter, report));
+            const TransferHooks hooks(client, cancel,
+                                      ProgressHandlers(meter, report, options.signedSize,
+                                                       DamagedFileText(texts, options)));
             try {
                 client.GetToStream(directUrl, out);
             } catch (const HttpError&) {
@@ -111,8 +131,7 @@ void TransferPatchFile(HttpClient& client, const std::string& directUrl,
             throw PatchTransferError(FileFailureText("write", partialPath, buffer.ErrorText()));
         }
         if (buffer.Accepted() == 0) {
-            throw PatchTransferError(options.torrent ? texts.InvalidTorrFile
-                                                     : texts.InvalidUpdateFile);
+            throw PatchTransferError(DamagedFileText(texts, options));
         }
     }
     file.Close();

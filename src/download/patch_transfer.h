@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,6 +24,10 @@ class PatchTransferError : public std::runtime_error {
 struct PatchTransferOptions {
     bool torrent = false;     // the update is a .torrent: an empty body is worded for it
     bool noDownload = false;  // nothing is fetched; an empty file stands in for the update
+    // The size the signed document names, above 0 when it names one. The host's word is
+    // worth nothing against it: a reply that announces more, or a body that grows past it,
+    // ends the transfer as a damaged file, and the progress line counts towards it.
+    std::int64_t signedSize = 0;
     // Called on the transferring thread at the start, at most once per whole second of the
     // transfer, and at the end (also of a failed transfer once its body had begun).
     std::function<void(const TransferProgress&)> onProgress;
@@ -40,8 +45,8 @@ std::filesystem::path PartialPatchFilePath(const std::filesystem::path& patchFil
 //
 // Throws HttpError for network and HTTP failures, time-outs and the cancel, and
 // PatchTransferError when the file cannot be created or written (the system's text, naming
-// the file) or the body is empty (the update's or the torrent's "damaged" text). A partial
-// file is left for the caller to delete.
+// the file), or the body is empty or larger than options.signedSize (the update's or the
+// torrent's "damaged" text). A partial file is left for the caller to delete.
 void TransferPatchFile(HttpClient& client, const std::string& directUrl,
                        const std::filesystem::path& patchFilePath, const TLocalizer& texts,
                        const std::shared_ptr<CancelToken>& cancel,

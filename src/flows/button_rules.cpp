@@ -13,7 +13,7 @@ void PlanUpdatePage(const ButtonRuleInputs& inputs, const TLocalizer& texts, But
     const bool setup = inputs.mode == RunMode::SETUP;
     if (!setup && info.HasPatchLinks && !info.PatchIsTorrent) {
         download.caption = FormatText(texts.BtnInstall, {inputs.patchSizeText});
-        if (info.PatchSize > 0) {
+        if (info.PatchSize > 0 && inputs.patchFileUsable) {
             download.visible = true;
             if (info.ForceUpdate) {
                 plan.autoPress = DialogButton::Download;
@@ -24,7 +24,7 @@ void PlanUpdatePage(const ButtonRuleInputs& inputs, const TLocalizer& texts, But
         }
     } else if (setup || info.PatchIsTorrent) {
         download.caption = texts.TorrBtnInstall;
-        download.visible = info.TorrentAvailable || info.PatchIsTorrent;
+        download.visible = (info.TorrentAvailable || info.PatchIsTorrent) && inputs.patchFileUsable;
     }
 }
 

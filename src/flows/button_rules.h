@@ -47,6 +47,8 @@ struct ButtonRuleInputs {
     const UpdateInfo* info = nullptr;
     // The size of the update as the install button shows it.
     std::string patchSizeText;
+    // The update's file has a name it can be saved under, and nothing is in its place.
+    bool patchFileUsable = true;
 };
 
 ButtonPlan PlanButtons(const ButtonRuleInputs& inputs, const TLocalizer& texts);

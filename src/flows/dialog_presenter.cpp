@@ -9,6 +9,7 @@
 #include "flows/presenter_port.h"
 #include "flows/run_context.h"
 #include "flows/scoped_flag.h"
+#include "flows/update_file_checks.h"
 #include "install/shell_run.h"
 #include "platform/locale_info.h"
 #include "settings/ignored_versions.h"
@@ -32,11 +33,11 @@ class DepthScope {
     int& depth_;
 };
 
-// The link targets the shell may open: addresses of the web and of mail. A target is text
-// of a document or of a mirror, and through the shell any other text could start a program
-// on this machine.
+// The link targets the shell may open: addresses of the web and of mail, and magnet links,
+// which the user's torrent program takes. A target is text of a document or of a mirror,
+// and through the shell any other text could start a program on this machine.
 bool IsOpenableAddress(std::string_view target) {
-    for (const std::string_view scheme : {"http://", "https://", "ftp://", "mailto:"}) {
+    for (const std::string_view scheme : {"http://", "https://", "ftp://", "mailto:", "magnet:"}) {
         if (StartsWithIgnoreCase(target, scheme) && target.size() > scheme.size()) {
             return true;
         }
@@ -233,7 +234,10 @@ void DialogPresenter::SetButtonsAfterSwitch(DialogPage page) {
         .state = context_.UpdateState,
         .expired = context_.Config.Expired,
         .info = &info,
-        .patchSizeText = FormatByteSize(info.PatchSize, context_.Config.Lang, decimalSeparator_)};
+        .patchSizeText = FormatByteSize(info.PatchSize, context_.Config.Lang, decimalSeparator_),
+        .patchFileUsable = page != DialogPage::Information ||
+                           context_.UpdateState != TUpdateState::Available ||
+                           UpdateFileNameUsable(context_)};
     const ButtonPlan plan = PlanButtons(inputs, context_.Texts());
     if (plan.enterOptions) {
         options_.Enter();
@@ -472,12 +476,18 @@ void DialogPresenter::OnLinkClicked(const std::string& target) {
         }
         return;
     }
-    if (IsOpenableAddress(target)) {
-        ShellExecuteRequest open;
-        open.operation = "open";
-        open.fileName = target;
-        RunShell(open);
+    if (target.empty()) {
+        return;
     }
+    if (!IsOpenableAddress(target)) {
+        // Refused here rather than by the shell, but to the user it is the same failed link.
+        ShowWarning(*port_, ShellRunWarning(context_.Texts(), target, kShellNoAssociation));
+        return;
+    }
+    ShellExecuteRequest open;
+    open.operation = "open";
+    open.fileName = target;
+    RunShell(open);
 }
 
 bool DialogPresenter::RunShell(const ShellExecuteRequest& request) {

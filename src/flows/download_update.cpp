@@ -8,6 +8,7 @@
 #include "flows/download_progress.h"
 #include "flows/integrate_flow.h"
 #include "flows/run_context.h"
+#include "flows/update_file_checks.h"
 #include "flows/update_flows.h"
 #include "platform/locale_info.h"
 #include "text/label_markup.h"
@@ -75,6 +76,9 @@ void UpdateFlows::DownloadAndInstall() {
     context_.DownloadCancelled = false;
     const TLocalizer& texts = context_.Texts();
     const UpdateInfo& info = context_.Info;
+    if (!DownloadAllowed()) {
+        return;
+    }
     presenter_.SetLabelText(DialogLabel::Progress, "...");
     presenter_.ShowPage(DialogPage::Progress);
 
@@ -143,8 +147,32 @@ bool UpdateFlows::DownloadUpdate() {
     if (!request.TmpFilePath.empty() && !context_.PatchFilePath.empty()) {
         fs::remove(request.TmpFilePath, ignored);
     }
-    ShowDownloadError(request, result.ResultText);
+    ShowDownloadError(request.Link, result.ResultText);
     return false;
+}
+
+TLink UpdateFlows::ChosenLinkRecord() {
+    const auto index = presenter_.ChosenLink();
+    return index ? context_.Info.PatchLinks[*index] : TLink{};
+}
+
+bool UpdateFlows::DownloadAllowed() {
+    const UpdateInfo& info = context_.Info;
+    if (const std::string problem = UpdateFileNameProblem(context_); !problem.empty()) {
+        ShowDownloadError(ChosenLinkRecord(), problem);
+        return false;
+    }
+    // Nothing fetched without a digest would ever be run or opened; only a run that installs
+    // nothing may take such an installer.
+    if (!UpdateFileVerifiable(info) && (info.PatchIsTorrent || !context_.Config.NoInstall)) {
+        const TLink link = ChosenLinkRecord();
+        context_.ErrorPageText =
+            FormatText(context_.Texts().UpdateUnverifiable,
+                       {EscapeLabelMarkup(link.Url), EscapeLabelMarkup(link.MirrorName)});
+        presenter_.ShowPage(DialogPage::Error);
+        return false;
+    }
+    return true;
 }
 
 void UpdateFlows::RunWhileWindowsLive(WorkerThread& worker, std::function<void()> body) {
@@ -175,15 +203,14 @@ DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& requ
     return result;
 }
 
-void UpdateFlows::ShowDownloadError(const DownloadAttemptRequest& request,
-                                    const std::string& resultText) {
+void UpdateFlows::ShowDownloadError(const TLink& link, const std::string& resultText) {
     const TLocalizer& texts = context_.Texts();
     // The error and the link come from a file host and a mirror: they enter the mark-up
     // escaped, so they can add no link of their own.
     context_.ErrorPageText =
         FormatText(context_.Info.PatchIsTorrent ? texts.TorrDlError : texts.UpdateDlError,
-                   {LabelMarkupFromMessage(resultText), EscapeLabelMarkup(request.Link.Url),
-                    EscapeLabelMarkup(request.Link.MirrorName)});
+                   {LabelMarkupFromMessage(resultText), EscapeLabelMarkup(link.Url),
+                    EscapeLabelMarkup(link.MirrorName)});
     presenter_.ShowPage(DialogPage::Error);
 }
 

@@ -1,6 +1,7 @@
 // The program's download attempt, run on the attempt's worker: a fresh client set up for
 // the download, the parser script stage on it, and the transfer of the file with what the
 // script left on the client (its cookies, headers and connection).
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "flows/download_attempt.h"
 #include "flows/run_context.h"
 #include "net/active_http_client.h"
+#include "net/http_client.h"
 #include "platform/thread_stack.h"
 #include "script/script_engine.h"
 #include "startup/installed_game.h"
@@ -60,6 +62,12 @@ DownloadAttemptResult RunDownloadAttempt(RunContext& context, const DownloadAtte
         PatchTransferOptions options;
         options.torrent = context.Info.PatchIsTorrent;
         options.noDownload = context.Config.NoDownload;
+        options.signedSize = context.Info.PatchSize;
+        if (options.signedSize <= 0 && options.torrent) {
+            // A .torrent is a small file even when its document names no size: it is
+            // bounded as the packages are.
+            options.signedSize = static_cast<std::int64_t>(HttpClient::kDefaultMemoryCap);
+        }
         options.onProgress = [&channel](const TransferProgress& progress) {
             channel.Progress(progress.received, progress.total, progress.percent);
         };

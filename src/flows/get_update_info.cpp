@@ -6,6 +6,7 @@
 
 #include "flows/dialog_port.h"
 #include "flows/run_context.h"
+#include "flows/update_file_checks.h"
 #include "settings/ignored_versions.h"
 #include "text/label_markup.h"
 #include "text/path_text.h"
@@ -103,11 +104,19 @@ void GetUpdateInfo(RunContext& context, DialogPort& port, const InfoRetrieval& r
 
     context.UpdateState = Decide(context);
     switch (context.UpdateState) {
-        case TUpdateState::Available:
-            SetUpdatePageText(context, port, context.Info.Desc);
+        case TUpdateState::Available: {
             context.PatchFilePath =
                 MakePatchFilePath(context.Config.UpdatesDir, context.Info.PatchName);
+            // An update whose file cannot be kept is not offered for download; the page
+            // says why.
+            const std::string problem =
+                context.Info.HasPatchLinks ? UpdateFileNameProblem(context) : std::string();
+            SetUpdatePageText(
+                context, port,
+                problem.empty() ? context.Info.Desc
+                                : context.Info.Desc + "<br><br>" + LabelMarkupFromMessage(problem));
             break;
+        }
         case TUpdateState::NoUpdate:
             SetUpdatePageText(context, port, texts.FormUpdateNoUpdate);
             break;

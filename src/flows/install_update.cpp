@@ -7,6 +7,7 @@
 #include "flows/dialog_view.h"
 #include "flows/run_context.h"
 #include "flows/scope_exit.h"
+#include "flows/update_file_checks.h"
 #include "flows/update_flows.h"
 #include "platform/system_error_text.h"
 #include "text/label_markup.h"
@@ -35,7 +36,7 @@ bool UpdateFlows::UpdateFileAuthentic() {
     const UpdateInfo& info = context_.Info;
     // A document that names no digest gives nothing to check the file against: such a
     // file is never run.
-    if (info.PatchFileSha256.size() != 64) {
+    if (!UpdateFileVerifiable(info)) {
         return false;
     }
     FileDigest digest;

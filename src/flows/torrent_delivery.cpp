@@ -33,19 +33,32 @@ void UpdateFlows::TorrentFileOpen() {
     const TLocalizer& texts = context_.Texts();
     presenter_.SetButtonEnabled(DialogButton::CancelOk, false);
     context_.DialogBusy = true;
+    bool authentic = false;
     const ScopeExit finish([&] {
         presenter_.SetLabelText(DialogLabel::Progress, texts.TorrentFinishing);
         presenter_.SetButtonEnabled(DialogButton::CancelOk, true);
         context_.DialogBusy = false;
-        presenter_.CloseDialog();
+        if (authentic) {
+            presenter_.CloseDialog();
+        }
     });
     presenter_.SetLabelText(DialogLabel::Progress, texts.TorrentOpenStatus);
     const fs::path& file = context_.PatchFilePath;
+    // What the host sent is checked against the signed document like any update before it
+    // goes anywhere: a file of another size or digest is no .torrent of ours.
+    authentic = UpdateFileAuthentic();
+    if (!authentic) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+        context_.LastDownloadFailed = true;
+        ShowDownloadError(ChosenLinkRecord(), texts.InvalidTorrFile);
+        return;
+    }
     const fs::path name = file.filename();
     // Without a desktop the file stays where it was downloaded, rather than in the root of
     // some drive.
     const fs::path desktop = FindDesktop(services_.desktopDir);
-    const fs::path target = desktop.empty() ? file : desktop / name;
+    fs::path target = desktop.empty() ? file : desktop / name;
     std::error_code error;
     // A file of that name on the desktop is the user's: it stays, and is what opens.
     if (target != file && !fs::exists(target, error)) {
@@ -53,11 +66,16 @@ void UpdateFlows::TorrentFileOpen() {
         if (error && fs::copy_file(file, target, error)) {
             fs::remove(file, error);  // another file system: the desktop got a copy
         }
+        if (!fs::exists(target, error)) {
+            target = file;  // the desktop took nothing: the file is still where it came
+        }
     }
-    presenter_.ShowMessage(
-        {FormatText(texts.TorrentOpenMsg, {PathToUtf8(name)}), texts.TorrentOpenMsgCapt,
-         MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok},
-        BoxOwner::Dialog);
+    // The box says where the file really is, for the user to find it when nothing opens.
+    const std::string text = target == file ? FormatText(texts.TorrentKeptMsg, {PathToUtf8(file)})
+                                            : FormatText(texts.TorrentOpenMsg, {PathToUtf8(name)});
+    presenter_.ShowMessage({text, texts.TorrentOpenMsgCapt, MessageIcon::Information,
+                            MessageButtons::Ok, MessageAnswer::Ok},
+                           BoxOwner::Dialog);
     ShellExecuteRequest open;
     open.operation = "open";
     open.fileName = PathToUtf8(target);

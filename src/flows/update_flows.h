@@ -55,9 +55,15 @@ class UpdateFlows final : public UpdateActions {
 
   private:
     DownloadAttemptResult RunAttempt(const DownloadAttemptRequest& request);
-    void ShowDownloadError(const DownloadAttemptRequest& request, const std::string& resultText);
-    // Whether the file is the one the signed document describes: its digest, and its size
-    // when the document names one. Hashed on a worker while the windows stay alive.
+    void ShowDownloadError(const TLink& link, const std::string& resultText);
+    // The link the download uses: the marked mirror's; an empty record without links.
+    TLink ChosenLinkRecord();
+    // What stops a download before any byte is fetched: a file that could not be kept, or
+    // one the signed document gives no digest to check against. Says so on the error page.
+    bool DownloadAllowed();
+    // Whether the file at PatchFilePath is the one the signed document describes: its
+    // digest, and its size when the document names one. Hashed on a worker while the
+    // windows stay alive.
     bool UpdateFileAuthentic();
     void WaitFor(const std::function<bool()>& done);
     // Runs body on the worker and keeps the windows alive until it has ended; always waited

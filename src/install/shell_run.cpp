@@ -39,6 +39,10 @@ std::string ShellErrorText(int code) {
     }
 }
 
+std::string ShellRunWarning(const TLocalizer& localizer, const std::string& fileName, int code) {
+    return FormatText(localizer.ShellExecError, {fileName, ShellErrorText(code), code});
+}
+
 ShellRunResult ShellRun(const TLocalizer& localizer, const std::string& operation,
                         const std::string& fileName, const std::string& parameters,
                         const std::filesystem::path& directory, int showCommand,
@@ -54,9 +58,7 @@ ShellRunResult ShellRun(const TLocalizer& localizer, const std::string& operatio
     if (code > 32) {
         return {.started = true, .warning = {}};
     }
-    return {
-        .started = false,
-        .warning = FormatText(localizer.ShellExecError, {fileName, ShellErrorText(code), code})};
+    return {.started = false, .warning = ShellRunWarning(localizer, fileName, code)};
 }
 
 }  // namespace corvane

@@ -15,7 +15,10 @@ using NativeWindow = std::uint64_t;
 inline constexpr int kShowNormal = 1;
 
 struct ShellExecuteRequest {
-    std::string operation;   // a shell verb such as "open"; empty is the default action
+    // A shell verb; empty is the default action. "open" opens a file as a document with the
+    // program the desktop has for its name and type, and on POSIX never runs it, whatever
+    // its first bytes say; only the default action starts a program.
+    std::string operation;
     std::string fileName;    // a file, a program or an address
     std::string parameters;  // Windows command-line text; may be empty
     std::filesystem::path directory;

@@ -212,6 +212,40 @@ TLocalizer::TLocalizer(TUpdaterLanguage lang, RunMode mode, std::string_view unk
                  FIntegrateBrowse.Eng,
           .Rus = "<link=wnd:integrate>Интеграция патча в репак*</link><br><br>*" +
                  FIntegrateBrowse.Rus},
+      FPatchNameUnusable{
+          .Eng =
+              "This update cannot be downloaded here: \"%s\" is not a name its file could be "
+              "saved under.",
+          .Rus =
+              "Это обновление нельзя загрузить: под именем \"%s\" его файл сохранить "
+              "невозможно."},
+      FPatchNameIsFolder{
+          .Eng =
+              "This update cannot be downloaded here: a folder is in the place of its file "
+              "\"%s\". Remove or rename that folder, then try again.",
+          .Rus =
+              "Это обновление нельзя загрузить: на месте его файла \"%s\" находится папка. "
+              "Удалите или переименуйте эту папку и повторите попытку."},
+      FUpdateUnverifiable{
+          .Eng =
+              "The description of this update gives no checksum for its file, so a genuine "
+              "file could not be told from a forged one; the file is not downloaded.<br><br>If "
+              "you trust its source, you can download it yourself (<link=%s>%s</link>).",
+          .Rus =
+              "В описании этого обновления нет контрольной суммы его файла, и подлинный файл "
+              "невозможно отличить от подделки; файл не загружается.<br><br>Если вы доверяете "
+              "источнику, загрузите его самостоятельно (<link=%s>%s</link>)."},
+      FTorrentKeptMsg{
+          .Eng =
+              ".torrent-file has been downloaded and stays in the updates folder: "
+              "%s\r\n\r\nIt will now be opened in the program you use for .torrent-files. If "
+              "that does not happen, open it from there yourself.\r\n\r\nOnce the update's "
+              "installer has been downloaded, start it yourself.",
+          .Rus =
+              ".torrent-файл загружен и находится в папке обновлений: %s\r\n\r\nСейчас он "
+              "будет открыт в программе для работы с .torrent-файлами. Если этого не "
+              "произошло, откройте его оттуда самостоятельно.\r\n\r\nКогда инсталлятор "
+              "обновления загрузится, запустите его самостоятельно."},
       LocalGameName(FLocalGameName[lang]),
       NormalAppCaption(FNormalAppCaption[lang]),
       LauncherAppCaption(FLauncherAppCaption[lang]),
@@ -289,6 +323,10 @@ TLocalizer::TLocalizer(TUpdaterLanguage lang, RunMode mode, std::string_view unk
       TmpDirSizeStr(FTmpDirSizeStr[lang]),
       TmpDirCleanBtnStr(FTmpDirCleanBtnStr[lang]),
       LauncherModeLblText(FLauncherModeLblText[lang]),
-      LauncherModeWndHint(FLauncherModeWndHint[lang]) {}
+      LauncherModeWndHint(FLauncherModeWndHint[lang]),
+      PatchNameUnusable(FPatchNameUnusable[lang]),
+      PatchNameIsFolder(FPatchNameIsFolder[lang]),
+      UpdateUnverifiable(FUpdateUnverifiable[lang]),
+      TorrentKeptMsg(FTorrentKeptMsg[lang]) {}
 
 }  // namespace corvane

@@ -104,6 +104,12 @@ class TLocalizer {
     TTextPair Ferror_InvParams;
     TTextPair FNormalAppCaption;
     TTextPair Ftext_UpdateIntegrate;
+    // What the download path says when the signed document does not let it fetch or keep
+    // the update's file.
+    TTextPair FPatchNameUnusable;
+    TTextPair FPatchNameIsFolder;
+    TTextPair FUpdateUnverifiable;
+    TTextPair FTorrentKeptMsg;
 
   public:
     // The texts of the chosen language. Only the two captions may be replaced later, by
@@ -202,6 +208,15 @@ class TLocalizer {
     // Progress window
     const std::string LauncherModeLblText;
     const std::string LauncherModeWndHint;
+
+    // What the download path says when the signed document does not let it fetch or keep
+    // the update's file: a name that is no file name, a folder in the file's place, no
+    // digest to check the file against (the link's address and name fill it), and where a
+    // .torrent stays when it cannot go onto the desktop.
+    const std::string PatchNameUnusable;
+    const std::string PatchNameIsFolder;
+    const std::string UpdateUnverifiable;
+    const std::string TorrentKeptMsg;
 };
 
 }  // namespace corvane

@@ -216,15 +216,18 @@ class DocumentLint {
 
         const UpdateInfo info = ParseVersionInfo(text_, mode, TUpdaterLanguage::ulEng);
         CheckLinks(section, mode, info);
-        if (info.PatchName.empty() || info.PatchIsTorrent) {
-            return;  // nothing the updater would run
+        if (info.PatchName.empty()) {
+            return;  // nothing the updater would fetch
         }
-        // A warning only: the updater stays safe (it never runs the file), and a document
-        // may be published first to try the download.
+        // A warning here: the updater stays safe (it fetches nothing it could not check);
+        // pack-info refuses to sign such a document unless told to.
         if (!digest || digest->empty()) {
             Add(section, "", Severity::Warning,
-                "no PatchFileSha256: the update can be downloaded but is never installed "
-                "(describe-patch prints the line)");
+                "no PatchFileSha256: the updater does not download the update (describe-patch "
+                "prints the line)");
+        }
+        if (info.PatchIsTorrent) {
+            return;  // what follows concerns an installer the updater runs
         }
         if (info.PatchSize <= 0) {
             Add(section, "", Severity::Warning,

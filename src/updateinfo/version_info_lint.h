@@ -10,7 +10,7 @@ namespace corvane {
 // Errors are what leaves players without a working update: a misspelt key, a mode section
 // the updater cannot use, a digest or size that is no number, a link to nowhere. Warnings are
 // what may be meant: an unknown key, a missing [Setup] section, an update without a digest
-// (it can be downloaded but is never run).
+// (the updater does not download it).
 struct DocumentFinding {
     enum class Severity { Warning, Error };
 

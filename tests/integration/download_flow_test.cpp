@@ -3,11 +3,16 @@
 // as the update's installer.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 
+#include "download/patch_transfer.h"
 #include "flows/update_flows.h"
 #include "support/file_bytes.h"
 #include "support/loopback_file_host.h"
@@ -48,6 +53,22 @@ class DownloadFlowTest : public PresenterTest {
         presenter->ShowPage(DialogPage::Information);
     }
 
+    // Presses Cancel once the partial file passes `bytes`: a transfer that ignores its bound
+    // then fails its test instead of filling the disk.
+    void StopPast(std::uint64_t bytes) {
+        view.duringWait.emplace_back([this, bytes] {
+            std::error_code error;
+            const std::uintmax_t size =
+                fs::file_size(PartialPatchFilePath(context.PatchFilePath), error);
+            if (!error && size > bytes) {
+                presenter->OnButtonPressed(DialogButton::CancelOk);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            StopPast(bytes);
+        });
+    }
+
     LoopbackFileHost host_;
     fs::path gameDir_ = dir / "game";
     std::optional<UpdateFlows> flows_;
@@ -79,6 +100,50 @@ TEST_F(DownloadFlowTest, AFileTheHostRefusesEndsOnTheErrorPageWithTheMirrorsPage
     EXPECT_FALSE(fs::exists(context.PatchFilePath));
     EXPECT_FALSE(fs::exists(gameDir_ / "patched.txt"));
     EXPECT_TRUE(context.LastDownloadFailed.load());
+}
+
+TEST_F(DownloadFlowTest, AHostSendingMoreThanTheSignedSizeIsStoppedAndTheLineCountsTheSignedSize) {
+    for (const FileFault fault : {FileFault::None, FileFault::NoLength, FileFault::Endless}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        Offer("loopshare.pas");
+        context.Info.PatchSize = 1000;
+        host_.SetFault(fault);
+        view.calls.clear();
+        view.duringWait.clear();
+        StopPast(std::uint64_t{64} << 20);
+        presenter->OnButtonPressed(DialogButton::Download);
+
+        EXPECT_EQ(view.page, DialogPage::Error);
+        EXPECT_NE(context.ErrorPageText.find("Error: The update file is damaged."),
+                  std::string::npos)
+            << context.ErrorPageText;
+        EXPECT_FALSE(fs::exists(context.PatchFilePath));
+        EXPECT_FALSE(fs::exists(context.Config.UpdatesDir / "setup-update.tmp"));
+        EXPECT_FALSE(fs::exists(gameDir_ / "patched.txt"));
+        const auto lines = view.CallsStartingWith("SetLabelText Progress Downloading update:");
+        ASSERT_FALSE(lines.empty());
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.find("/1000 B ("), std::string::npos) << line;
+        }
+        flows_.reset();
+        presenter.reset();
+    }
+}
+
+TEST_F(DownloadFlowTest, AnEndlessTorrentWithoutASignedSizeStopsAtTheBoundOfThePackages) {
+    Offer("loopshare.pas");
+    context.Info.PatchIsTorrent = true;
+    context.Info.PatchSize = 0;
+    host_.SetFault(FileFault::Endless);
+    StopPast(std::uint64_t{256} << 20);
+    presenter->OnButtonPressed(DialogButton::Download);
+
+    EXPECT_EQ(view.page, DialogPage::Error);
+    EXPECT_NE(context.ErrorPageText.find("Error: .torrent file is damaged."), std::string::npos)
+        << context.ErrorPageText;
+    EXPECT_FALSE(fs::exists(context.PatchFilePath));
+    EXPECT_FALSE(fs::exists(context.Config.UpdatesDir / "setup-update.tmp"));
+    EXPECT_TRUE(view.boxes.empty());
 }
 
 TEST_F(DownloadFlowTest, AFileThatIsNotTheSignedOneIsDeletedAndNeverRun) {

@@ -45,6 +45,18 @@ TEST(LoopbackFileHostTest, TheWalkEndsAtTheFileThroughTheRedirectWithTheSessionC
     EXPECT_NE(testing::WalkToDirectUrl(Browser(other), host.LandingUrl()), direct);
 }
 
+TEST(LoopbackFileHostTest, AnEndlessBodyGoesOnPastTheFile) {
+    LoopbackFileHost host(HostedFile::Pattern(1000, 3));
+    host.SetFault(FileFault::Endless);
+    HttpClient client;
+    try {
+        client.Get(host.OpenFileUrl(), 100000);
+        ADD_FAILURE() << "the body ended";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.Kind(), HttpErrorKind::SizeCapExceeded) << error.what();
+    }
+}
+
 TEST(LoopbackFileHostTest, EachMissingStepIsRefused) {
     LoopbackFileHost host(HostedFile::Pattern(1000));
     HttpClient walker;

@@ -184,6 +184,69 @@ TEST_F(PatchTransferTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
     }
 }
 
+TEST_F(PatchTransferTest, TheSignedSizeBoundsWhatTheHostSends) {
+    const auto fileSize = static_cast<std::int64_t>(host_.File().Size());
+    constexpr std::int64_t kSigned = 100 * kKiB;
+    struct Case {
+        const char* name;
+        FileFault fault;
+        std::int64_t signedSize;
+        bool torrent;
+        const char* error;  // empty: the whole file arrives
+    };
+    const std::vector<Case> cases = {
+        {"announced larger", FileFault::None, kSigned, false, "The update file is damaged."},
+        {"no length, larger", FileFault::NoLength, kSigned, false, "The update file is damaged."},
+        {"endless", FileFault::Endless, kSigned, false, "The update file is damaged."},
+        {"endless .torrent", FileFault::Endless, kSigned, true, ".torrent file is damaged."},
+        {"exact size", FileFault::None, fileSize, false, ""},
+        {"exact size, no length", FileFault::NoLength, fileSize, false, ""},
+    };
+    // Far more than any case may take: past it the test stops the transfer itself, so a
+    // transfer that ignores the bound ends the test instead of filling the disk.
+    const std::uint64_t runaway = 4 * static_cast<std::uint64_t>(fileSize);
+    const fs::path partial = PartialPatchFilePath(patch_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(patch_);
+        host_.SetFault(c.fault);
+        lines_.clear();
+        const std::string url = Walk();
+        PatchTransferOptions options;
+        options.torrent = c.torrent;
+        options.signedSize = c.signedSize;
+        options.onProgress = [this](const TransferProgress& line) { lines_.push_back(line); };
+        auto result = std::async(std::launch::async, [&]() -> std::string {
+            try {
+                TransferPatchFile(client_, url, patch_, texts_, cancel_, options);
+                return "";
+            } catch (const std::exception& error) {
+                return error.what();
+            }
+        });
+        const auto giveUp = std::chrono::steady_clock::now() + 60s;
+        while (result.wait_for(10ms) != std::future_status::ready) {
+            std::error_code ignored;
+            const std::uintmax_t written = fs::file_size(partial, ignored);
+            if (std::chrono::steady_clock::now() > giveUp || (!ignored && written > runaway)) {
+                cancel_->Cancel();
+            }
+        }
+        ASSERT_FALSE(cancel_->Cancelled()) << "the transfer ran past the signed size";
+        EXPECT_EQ(result.get(), c.error);
+        ASSERT_FALSE(lines_.empty());
+        // The line counts towards the signed size, whatever the host announced.
+        EXPECT_EQ(lines_.front().total, c.signedSize);
+        EXPECT_LE(lines_.back().received, c.signedSize);
+        if (std::string_view(c.error).empty()) {
+            EXPECT_EQ(testing::ReadBytes(patch_), host_.File().Bytes());
+        } else {
+            EXPECT_FALSE(fs::exists(patch_));
+        }
+        fs::remove(partial);
+    }
+}
+
 TEST_F(PatchTransferTest, WithoutDownloadingAnEmptyFileStandsInForTheUpdate) {
     PatchTransferOptions options;
     options.noDownload = true;

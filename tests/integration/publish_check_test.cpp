@@ -57,8 +57,9 @@ class PublishCheckTest : public ::testing::Test {
     // Packs v0.ini and Parser.pas for the game guid into info<suffix>.zip and
     // Parser<suffix>.zip.
     void Pack(const std::string& guid, const std::string& suffix) const {
-        const ToolRun info = Run({"pack-info", "--guid", guid, "--key", Path("keys/publisher.key"),
-                                  "--out", Path("info" + suffix + ".zip"), Path("v0.ini")});
+        const ToolRun info =
+            Run({"pack-info", "--guid", guid, "--key", Path("keys/publisher.key"), "--out",
+                 Path("info" + suffix + ".zip"), "--allow-unverified", Path("v0.ini")});
         EXPECT_EQ(info.exitCode, 0) << info.err;
         const ToolRun parser =
             Run({"pack-parser", "--guid", guid, "--key", Path("keys/publisher.key"), "--in",

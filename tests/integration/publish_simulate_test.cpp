@@ -63,9 +63,10 @@ class PublishSimulateTest : public ::testing::Test {
                    "[Game]\r\nVersion=4\r\nPatchName=patch4.exe\r\nPatchFileSize=1000\r\n"
                    "PatchFileLinks=One;http://one.invalid/patch4.exe\r\n[En]\r\nGameDesc=Four\r\n");
         WriteBytes(dir / "Parser.pas", "program Parser;\nbegin\nend.\n");
+        // A document without a digest, as a publisher trying the dialog out signs it.
         const CapturedRun info =
             Run({"pack-info", "--guid", kGuid, "--key", Path("keys/publisher.key"), "--out",
-                 Path("info.zip"), Path("v0.ini")});
+                 Path("info.zip"), "--allow-unverified", Path("v0.ini")});
         EXPECT_EQ(info.exitCode, 0) << info.err;
         const CapturedRun parser =
             Run({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.key"), "--in",
@@ -208,8 +209,9 @@ class PublishSimulateDownloadTest : public PublishSimulateTest {
         Publish("setup4");
     }
 
-    // Signs and serves a document whose update is the hosted file under patchName.
-    void Publish(const std::string& patchName) {
+    // Signs and serves a document whose update is the hosted file under patchName; its link
+    // leads to `from`, which may serve something else.
+    void Publish(const std::string& patchName, const testing::LoopbackFileHost* from = nullptr) {
         FileDigest digest;
         std::string error;
         EXPECT_TRUE(Sha256OfFile(kInstaller, digest, error)) << error;
@@ -218,7 +220,8 @@ class PublishSimulateDownloadTest : public PublishSimulateTest {
                                        "\r\nPatchFileSha256=" + digest.Sha256 +
                                        "\r\nPatchCmdLine=/DIR=\"" + Path("game") +
                                        "\" /TEXT=four\r\nPatchFileLinks=LoopShare;" +
-                                       host.LandingUrl() + "\r\n[En]\r\nGameDesc=Four\r\n");
+                                       (from != nullptr ? *from : host).LandingUrl() +
+                                       "\r\n[En]\r\nGameDesc=Four\r\n");
         EXPECT_EQ(Run({"pack-info", "--guid", kGuid, "--key", Path("keys/publisher.key"), "--out",
                        Path("info.zip"), Path("v0.ini")})
                       .exitCode,
@@ -274,6 +277,25 @@ TEST_F(PublishSimulateDownloadTest, ATorrentIsHandedToTheUsersProgramAndTheDialo
               shell);
     EXPECT_LT(s.Find("CloseDialog", shell), s.lines.size());
     EXPECT_EQ(s.Find("RunAndWait"), s.lines.size());
+}
+
+TEST_F(PublishSimulateDownloadTest, AWindowsProgramServedAsTheTorrentIsDeletedAndNeverOpened) {
+    WriteBytes(dir / "served.bin", "MZ\x90 a Windows program under the .torrent's name");
+    testing::LoopbackFileHost other(testing::HostedFile::FromDisk(dir / "served.bin"),
+                                    {.fileName = "Update_6.torrent"});
+    Publish("Update_6.torrent", &other);
+    const Simulation s = Simulate({"--press", "download", "--run-programs"});
+    ASSERT_EQ(s.run.exitCode, 0) << s.run.err;
+    const std::size_t error = s.Find("ShowPage", 0, [](const json& l) { return l["page"] == 3; });
+    ASSERT_LT(error, s.lines.size()) << s.run.out;
+    EXPECT_NE(s.run.out.find(".torrent file is damaged."), std::string::npos) << s.run.out;
+    EXPECT_EQ(s.Find("ShellRun", 0, [](const json& l) { return l["verb"] == "open"; }),
+              s.lines.size());
+    EXPECT_EQ(s.Find("RunAndWait"), s.lines.size());
+    EXPECT_FALSE(other.RequestsTo("/s/").empty());
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "appdata")) {
+        EXPECT_NE(entry.path().filename(), "Update_6.torrent") << entry.path();
+    }
 }
 
 }  // namespace

@@ -181,7 +181,8 @@ TEST_F(PublishTool, ShowInfoReadsTheSetupSectionInEnglish) {
                           "Mozilla/5.0 (X11; Linux x86_64)")}));
     EXPECT_EQ(info["HasIntegrateInfo"], false);
     EXPECT_EQ(info["Capt"], "Sample Game setup");
-    EXPECT_EQ(info["PatchFileSha256"], "");
+    EXPECT_EQ(info["PatchFileSha256"],
+              "de676bae28a480011d3d012db14bef539324e62a841a9627863c689bea168af3");
 }
 
 TEST_F(PublishTool, ShowInfoReadsNumberedLinksAndTellsAbsentFromEmptyCaptions) {
@@ -441,6 +442,52 @@ TEST_F(PublishTool, LintAndPackInfoNameWhatADocumentGetsWrong) {
 
     ExpectRefused({"lint"});
     ExpectRefused({"lint", (work_ / "missing.ini").string()});
+}
+
+// The updater fetches nothing it could not check: such a document is signed only on request.
+TEST_F(PublishTool, PackInfoSignsAnUpdateWithoutADigestOnlyWhenAllowed) {
+    ASSERT_EQ(Run({"keygen", "--out", (work_ / "keys").string()}).exitCode, 0);
+    const std::string key = (work_ / "keys" / "publisher.key").string();
+    const fs::path outDir = work_ / "out";
+    fs::create_directory(outDir);
+    const std::string package = (outDir / "game.zip").string();
+    const std::string digest = "PatchFileSha256=" + std::string(64, 'b') + "\n";
+    const std::string game =
+        "[Game]\nVersion=3\nPatchName=u.exe\nPatchFileSize=5\n"
+        "PatchFileLinks=One;https://a.example/u.exe\n";
+    const std::string setup =
+        "[Setup]\nVersion=3\nPatchName=u.torrent\nTorrentFileLink1=T,https://t.example/u\n";
+    struct Case {
+        const char* name;
+        std::string document;
+        std::vector<std::string> sections;  // refused for these
+    };
+    const std::vector<Case> cases = {
+        {"installer", game + setup + digest, {"Game"}},
+        {".torrent", game + digest + setup, {"Setup"}},
+        {"both", game + setup, {"Game", "Setup"}},
+        {"neither", game + digest + setup + digest, {}},
+    };
+    const std::string doc = (work_ / "v3.ini").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(package);
+        WriteBytes(doc, c.document);
+        const ToolRun run =
+            Run({"pack-info", "--guid", kGuid, "--key", key, "--out", package, doc});
+        EXPECT_EQ(run.exitCode, c.sections.empty() ? 0 : 1) << run.err;
+        EXPECT_EQ(fs::exists(package), c.sections.empty());
+        for (const std::string& section : c.sections) {
+            const std::string finding = ": [" + section + "]: error: no PatchFileSha256";
+            EXPECT_NE(run.err.find(doc + finding), std::string::npos) << run.err;
+        }
+        const ToolRun allowed = Run({"pack-info", "--guid", kGuid, "--key", key, "--out", package,
+                                     "--allow-unverified", doc});
+        EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+        EXPECT_TRUE(fs::exists(package));
+    }
+    const ToolRun help = Run({"pack-info", "--help"});
+    EXPECT_NE(help.out.find("--allow-unverified"), std::string::npos) << help.out;
 }
 
 // The sample document's update integrated into a repack folder of two DVDs, once with the

@@ -274,6 +274,14 @@ void LoopbackFileHost::ServeFile(const httplib::Request&, httplib::Response& res
         count = static_cast<std::size_t>(std::min<std::uint64_t>(count, limit));
         return count > 0 && sink.write(data, count);
     };
+    if (fault == FileFault::Endless) {
+        response.set_chunked_content_provider(
+            "application/octet-stream", [this, send](std::size_t offset, httplib::DataSink& sink) {
+                const std::uint64_t at = offset % file_.Size();
+                return send(at, file_.Size() - at, sink);
+            });
+        return;
+    }
     if (fault == FileFault::NoLength) {
         response.set_chunked_content_provider(
             "application/octet-stream", [this, send](std::size_t offset, httplib::DataSink& sink) {

@@ -23,6 +23,7 @@ enum class FileFault {
     CloseAfter,   // the connection closes after `faultAfterBytes` bytes of the body
     StallAfter,   // after `faultAfterBytes` bytes nothing more comes until the host stops
     WrongCookie,  // the file's address refuses the session cookie the form page gave (403)
+    Endless,      // chunked, the file over and over: a body that never ends
 };
 
 struct FileHostOptions {

@@ -39,10 +39,13 @@ const std::map<std::string, std::string, std::less<>>& HelpTexts() {
         {"pack-info",
          "Checks version-info documents as lint does, then signs them and packs them as the\n"
          "mirror's GUID.zip. A document with an error is refused and nothing is written;\n"
-         "warnings are printed and the documents signed.\n"
+         "warnings are printed and the documents signed. An update without PatchFileSha256\n"
+         "is refused too: the updater does not download a file it cannot check.\n"
          "  --guid GUID            the game's GUID; each signature names it\n"
          "  --key SECRETFILE       the publisher's secret key (from keygen)\n"
          "  --out FILE.zip         the package to write\n"
+         "  --allow-unverified     sign updates without PatchFileSha256 all the same (players\n"
+         "                         are told to fetch them by hand)\n"
          "  DOC...                 the documents, named vN.ini with distinct numbers N\n"
          "Exit code 1 when a document has an error.\n"},
         {"pack-parser",

@@ -5,11 +5,14 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "command_line.h"
 #include "commands.h"
 #include "document_findings.h"
+#include "flows/update_file_checks.h"
 #include "package_output.h"
 #include "text/encoding.h"
 #include "text/path_text.h"
@@ -17,11 +20,31 @@
 #include "tool_options.h"
 #include "updateinfo/info_package.h"
 #include "updateinfo/publisher_key.h"
+#include "updateinfo/version_info.h"
 
 namespace corvane::publish {
 
+namespace {
+
+// The mode sections of a document whose update names no digest: the updater fetches
+// nothing of such an update, so it is signed only when the publisher says so.
+std::vector<std::string> UnverifiableSections(std::string_view text) {
+    std::vector<std::string> sections;
+    for (const auto& [mode, section] :
+         {std::pair{RunMode::UPDATER, "Game"}, std::pair{RunMode::SETUP, "Setup"}}) {
+        const UpdateInfo info = ParseVersionInfo(text, mode, TUpdaterLanguage::ulEng);
+        if (info.Version >= 0 && !info.PatchName.empty() && !UpdateFileVerifiable(info)) {
+            sections.emplace_back(section);
+        }
+    }
+    return sections;
+}
+
+}  // namespace
+
 int RunPackInfo(const std::vector<std::string>& args) {
-    const CommandLine commandLine(args, {"guid", "key", "out"});
+    const CommandLine commandLine(args, {"guid", "key", "out"}, {"allow-unverified"});
+    const bool allowUnverified = commandLine.Flag("allow-unverified");
     const std::string guid = GuidFromOption(commandLine.Required("guid"));
     const std::filesystem::path keyPath = PathFromUtf8(commandLine.Required("key"));
     const std::filesystem::path outPath = PathFromUtf8(commandLine.Required("out"));
@@ -53,6 +76,16 @@ int RunPackInfo(const std::vector<std::string>& args) {
         documents.push_back({PathToUtf8(paths[i].filename()), DecodeText(bytes).text});
         errors =
             ReportDocumentFindings(commandLine.Positional()[i], documents.back().text) || errors;
+        if (allowUnverified) {
+            continue;
+        }
+        for (const std::string& section : UnverifiableSections(documents.back().text)) {
+            std::cerr << commandLine.Positional()[i] << ": [" << section
+                      << "]: error: no PatchFileSha256: players could not download the update "
+                         "(describe-patch prints the line; --allow-unverified signs it as it "
+                         "stands)\n";
+            errors = true;
+        }
     }
     if (errors) {
         std::cerr << "corvane-publish pack-info: nothing written: mend the errors above\n";

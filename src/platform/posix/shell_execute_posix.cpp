@@ -10,6 +10,7 @@
 #include "platform/posix/wine_prefix.h"
 #include "platform/shell_execute.h"
 #include "platform/windows_command_line.h"
+#include "text/string_utils.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -108,7 +109,13 @@ int ShellExecuteFile(const ShellExecuteRequest& request) {
     if (stat(file.c_str(), &info) != 0) {
         return ShellCodeFor(MissingFileError(file, errno));
     }
-    if (S_ISDIR(info.st_mode)) {
+    // A file opened as a document (a .torrent, whatever a host put in it) goes to the
+    // desktop's opener by its name and type: only the default action, which the run asks for
+    // when it starts the game or itself on purpose, may run a program.
+    if (S_ISDIR(info.st_mode) || EqualsIgnoreCase(request.operation, "open")) {
+        if (!S_ISDIR(info.st_mode) && access(file.c_str(), R_OK) != 0) {
+            return kSeAccessDenied;
+        }
         return OpenWithDesktop(file.string(), directory);
     }
 

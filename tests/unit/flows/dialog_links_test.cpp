@@ -18,22 +18,26 @@ TEST_F(DialogLinks, ByTarget) {
         int integrations;
         int checks;
         const char* opened;  // nullptr: nothing goes to the shell
+        bool refused;        // the shell's error box says the link failed
     };
     const Case cases[] = {
-        {"wnd:integrate", 1, 0, nullptr},
-        {"wnd:clearignoredlist", 0, 1, nullptr},
-        {"wnd:", 0, 0, nullptr},
-        {"wnd:Integrate", 0, 0, nullptr},
-        {"wnd:quit", 0, 0, nullptr},
-        {"", 0, 0, nullptr},
-        {"https://mirror.example/patch", 0, 0, "https://mirror.example/patch"},
-        {"HTTP://mirror.example/", 0, 0, "HTTP://mirror.example/"},
-        {"mailto:support@example.org", 0, 0, "mailto:support@example.org"},
+        {"wnd:integrate", 1, 0, nullptr, false},
+        {"wnd:clearignoredlist", 0, 1, nullptr, false},
+        {"wnd:", 0, 0, nullptr, false},
+        {"wnd:Integrate", 0, 0, nullptr, false},
+        {"wnd:quit", 0, 0, nullptr, false},
+        {"", 0, 0, nullptr, false},
+        {"https://mirror.example/patch", 0, 0, "https://mirror.example/patch", false},
+        {"HTTP://mirror.example/", 0, 0, "HTTP://mirror.example/", false},
+        {"mailto:support@example.org", 0, 0, "mailto:support@example.org", false},
+        {"magnet:?xt=urn:btih:0123456789abcdef", 0, 0, "magnet:?xt=urn:btih:0123456789abcdef",
+         false},
         // Not an address: through the shell it would run whatever it names.
-        {"C:\\Windows\\System32\\cmd.exe", 0, 0, nullptr},
-        {"/usr/bin/xterm", 0, 0, nullptr},
-        {"file:///etc/passwd", 0, 0, nullptr},
-        {"https://", 0, 0, nullptr},
+        {"C:\\Windows\\System32\\cmd.exe", 0, 0, nullptr, true},
+        {"/usr/bin/xterm", 0, 0, nullptr, true},
+        {"file:///etc/passwd", 0, 0, nullptr, true},
+        {"https://", 0, 0, nullptr, true},
+        {"magnet:", 0, 0, nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -41,6 +45,7 @@ TEST_F(DialogLinks, ByTarget) {
         actions.integrations = 0;
         checks = 0;
         shellRequests.clear();
+        view.boxes.clear();
         Start();
         presenter->ShowPage(DialogPage::Done);
         presenter->OnLinkClicked(c.target);
@@ -53,6 +58,16 @@ TEST_F(DialogLinks, ByTarget) {
             EXPECT_EQ(shellRequests[0].operation, "open");
             EXPECT_EQ(shellRequests[0].fileName, c.opened);
             EXPECT_EQ(shellRequests[0].showCommand, kShowNormal);
+        }
+        if (c.refused) {
+            ASSERT_EQ(view.boxes.size(), 1U);
+            EXPECT_EQ(view.boxes[0].request.icon, MessageIcon::Warning);
+            EXPECT_EQ(view.boxes[0].request.text,
+                      "Unable to execute \"" + std::string(c.target) +
+                          "\"\r\n\r\nError: There is no application associated with the given "
+                          "file name extension; Code: 31");
+        } else {
+            EXPECT_TRUE(view.boxes.empty());
         }
     }
 }

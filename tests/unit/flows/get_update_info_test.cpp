@@ -9,6 +9,7 @@
 #include "flows/run_context.h"
 #include "settings/ignored_versions.h"
 #include "support/fake_dialog_port.h"
+#include "support/temp_dir.h"
 #include "updateinfo/version_info.h"
 
 namespace corvane {
@@ -89,6 +90,41 @@ TEST_F(GetUpdateInfoTest, AnAvailableUpdateShowsItsDescriptionAndPathInTheUpdate
     EXPECT_EQ(port.buttonCaptions.count(DialogButton::Download), 0u);
     EXPECT_EQ(mirrorsSeen, context.Retrieval.BuiltInMirrors);
     EXPECT_EQ(port.titles.back(), "Game X Updater");
+}
+
+TEST_F(GetUpdateInfoTest, AnUpdateWhoseFileCannotBeKeptSaysWhyOnItsPage) {
+    const testing::TempDir updates;
+    context.Config.UpdatesDir = updates.Path();
+    std::filesystem::create_directory(updates / "blocked.exe");
+    struct Case {
+        std::string patchName;
+        std::string links;
+        std::string page;
+    };
+    const std::string links = "PatchFileLinks=One;https://a.invalid/u\r\n";
+    const Case cases[] = {
+        {"..", links,
+         "New things<br><br>This update cannot be downloaded here: \"..\" is not a name its "
+         "file could be saved under."},
+        {"<b>x</b>/", links,
+         "New things<br><br>This update cannot be downloaded here: \"&lt;b&gt;x&lt;/b&gt;/\" is "
+         "not a name its file could be saved under."},
+        {"blocked.exe", links,
+         "New things<br><br>This update cannot be downloaded here: a folder is in the place of "
+         "its file \"" +
+             (updates / "blocked.exe").string() +
+             "\". Remove or rename that folder, then try again."},
+        // Nothing to download: nothing to say.
+        {"..", "", "New things"},
+        {"patch.exe", links, "New things"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.patchName + " " + c.links);
+        Check("[Game]\r\nVersion=3\r\nPatchName=" + c.patchName + "\r\n" + c.links +
+              "[En]\r\nGameDesc=New things\r\n");
+        EXPECT_EQ(context.UpdateState, TUpdateState::Available);
+        EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], c.page);
+    }
 }
 
 TEST_F(GetUpdateInfoTest, NoUpdateShowsItsText) {

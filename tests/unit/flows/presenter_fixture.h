@@ -48,6 +48,8 @@ class PresenterTest : public ::testing::Test {
         context.Config.RestartCmdLine = "/GAMEGUID=x /LANG=EN";
         std::filesystem::create_directories(context.Config.GameDataDir);
         std::filesystem::create_directories(context.Config.UpdatesDir);
+        // Where a check that offers an update keeps its file.
+        context.PatchFilePath = context.Config.UpdatesDir / "update.exe";
     }
 
     // Builds the presenter as startup does: texts for the mode, the options page prepared,

@@ -151,9 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unable to install the update.<br><br>Error: The update file is damaged.; "
                     "Code: -1",
                     false},
+        // Said before anything is fetched: no file to keep.
         InstallCase{"noDigest", 0, true, "none",
-                    "Unable to install the update.<br><br>Error: The update file is damaged.; "
-                    "Code: -1",
+                    "The description of this update gives no checksum for its file, so a "
+                    "genuine file could not be told from a forged one; the file is not "
+                    "downloaded.<br><br>If you trust its source, you can download it yourself "
+                    "(<link=https://files.example/one>Mirror One</link>).",
                     false}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -258,6 +261,9 @@ TEST_F(UpdateFlowsTest, ATorrentGoesToTheDesktopAndOpensWithTheUsersProgram) {
     EXPECT_EQ(shellRequests[0].fileName, PathToUtf8(onDesktop));
     ASSERT_EQ(view.boxes.size(), 1U);
     EXPECT_EQ(view.boxes[0].request.icon, MessageIcon::Information);
+    EXPECT_NE(view.boxes[0].request.text.find("stored on the desktop under the name of "
+                                              "game.torrent."),
+              std::string::npos);
     EXPECT_TRUE(context.UpdateApplied);
     EXPECT_TRUE(presenter->DialogClosed());
     EXPECT_TRUE(installed.empty());
@@ -275,13 +281,137 @@ TEST_F(UpdateFlowsTest, ATorrentAlreadyOnTheDesktopStaysAndIsWhatOpens) {
     EXPECT_EQ(shellRequests[0].fileName, PathToUtf8(dir / "Desktop" / "game.torrent"));
 }
 
-TEST_F(UpdateFlowsTest, AnUpdateWithoutAFileNameCannotBeDownloaded) {
+TEST_F(UpdateFlowsTest, AnUpdateWhoseFileCannotBeKeptIsNotOfferedAndNotDownloaded) {
+    struct Case {
+        const char* name;
+        bool torrent;
+        bool folder;  // else no usable name
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no file name", false, false, "is not a name its file could be saved under"},
+        {"no file name, .torrent", true, false, "is not a name its file could be saved under"},
+        {"a folder in its place", false, true, "a folder is in the place of its file"},
+        {"a folder in its place, .torrent", true, true, "a folder is in the place of its file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flows.reset();
+        presenter.reset();
+        view.boxes.clear();
+        attempts = 0;
+        StartFlows();
+        context.Info.PatchIsTorrent = c.torrent;
+        context.Info.PatchName = c.torrent ? "../" : "..";
+        context.PatchFilePath.clear();
+        if (c.folder) {
+            context.PatchFilePath = context.Config.UpdatesDir / "patch.exe";
+            fs::create_directories(context.PatchFilePath);
+        }
+        presenter->ShowPage(DialogPage::Checking);
+        presenter->ShowPage(DialogPage::Information);
+        EXPECT_FALSE(view.buttons[DialogButton::Download].visible);
+        Press();
+        EXPECT_EQ(attempts, 0);
+        EXPECT_EQ(view.page, DialogPage::Information);
+
+        // The error page's Retry of an earlier attempt: said, not fetched.
+        presenter->ShowPage(DialogPage::Error);
+        Press();
+        EXPECT_EQ(attempts, 0);
+        EXPECT_EQ(view.page, DialogPage::Error);
+        EXPECT_NE(context.ErrorPageText.find(c.says), std::string::npos) << context.ErrorPageText;
+        EXPECT_EQ(context.ErrorPageText.find("damaged"), std::string::npos);
+        EXPECT_TRUE(shellRequests.empty());
+        fs::remove_all(context.Config.UpdatesDir / "patch.exe");
+    }
+}
+
+TEST_F(UpdateFlowsTest, AnUpdateWithoutADigestIsNotFetchedAtAll) {
+    for (const bool torrent : {false, true}) {
+        SCOPED_TRACE(torrent);
+        flows.reset();
+        presenter.reset();
+        view.boxes.clear();
+        attempts = 0;
+        StartFlows();
+        context.Info.PatchIsTorrent = torrent;
+        context.Info.PatchFileSha256.clear();
+        // A file of the right size from earlier is not offered either.
+        std::ofstream(context.PatchFilePath, std::ios::binary) << kPatch;
+        Press();
+        EXPECT_EQ(attempts, 0);
+        EXPECT_TRUE(view.boxes.empty());
+        EXPECT_EQ(view.page, DialogPage::Error);
+        EXPECT_TRUE(context.ErrorPageText.starts_with(
+            "The description of this update gives no checksum for its file"));
+        EXPECT_NE(context.ErrorPageText.find("(<link=https://files.example/one>Mirror One</link>)"),
+                  std::string::npos);
+        EXPECT_TRUE(installed.empty());
+        EXPECT_TRUE(shellRequests.empty());
+    }
+}
+
+TEST_F(UpdateFlowsTest, ATorrentThatIsNotTheSignedOneIsDeletedAndNeverOpened) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // A Windows program served under the .torrent's name.
+        {"another file", "MZ\x90 a program, not the torrent"},
+        {"one byte more", std::string(kPatch) + "!"},
+        {"cut short", std::string(kPatch).substr(0, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flows.reset();
+        presenter.reset();
+        view.boxes.clear();
+        shellRequests.clear();
+        StartFlows();
+        context.Info.PatchIsTorrent = true;
+        context.Info.PatchName = "Update_6.torrent";
+        context.PatchFilePath = context.Config.UpdatesDir / "Update_6.torrent";
+        attempt = [&c](const DownloadAttemptRequest& request, DownloadAttemptChannel&) {
+            return WriteFile(request, c.bytes);
+        };
+        Press();
+        EXPECT_EQ(view.page, DialogPage::Error);
+        EXPECT_EQ(context.ErrorPageText,
+                  "Could not download the .torrent file.<br><br>Error: .torrent file is "
+                  "damaged.<br><br>Download manualy (<link=https://files.example/one>Mirror "
+                  "One</link>) or try again later.");
+        EXPECT_FALSE(fs::exists(context.PatchFilePath));
+        EXPECT_FALSE(fs::exists(dir / "Desktop" / "Update_6.torrent"));
+        EXPECT_TRUE(shellRequests.empty());
+        EXPECT_TRUE(view.boxes.empty());
+        EXPECT_FALSE(presenter->DialogClosed());
+        EXPECT_FALSE(context.UpdateApplied);
+        EXPECT_TRUE(context.LastDownloadFailed);
+        EXPECT_FALSE(context.DialogBusy.load());
+        EXPECT_TRUE(view.buttons[DialogButton::CancelOk].enabled);
+    }
+}
+
+TEST_F(UpdateFlowsTest, ATorrentWithoutADesktopStaysInTheUpdatesFolderAndTheBoxSaysSo) {
     StartFlows();
-    context.PatchFilePath.clear();
+    context.Info.PatchIsTorrent = true;
+    context.PatchFilePath = context.Config.UpdatesDir / "game.torrent";
+    // A file where the desktop would be: there is no desktop to be had.
+    std::ofstream(dir / "Desktop") << "not a folder";
     Press();
-    EXPECT_EQ(attempts, 0);
-    EXPECT_EQ(view.page, DialogPage::Error);
-    EXPECT_NE(context.ErrorPageText.find("The update file is damaged."), std::string::npos);
+    EXPECT_EQ(ReadBytes(context.PatchFilePath), kPatch);
+    ASSERT_EQ(view.boxes.size(), 1U);
+    EXPECT_EQ(view.boxes[0].request.text,
+              ".torrent-file has been downloaded and stays in the updates folder: " +
+                  PathToUtf8(context.PatchFilePath) +
+                  "\r\n\r\nIt will now be opened in the program you use for .torrent-files. If "
+                  "that does not happen, open it from there yourself.\r\n\r\nOnce the update's "
+                  "installer has been downloaded, start it yourself.");
+    ASSERT_EQ(shellRequests.size(), 1U);
+    EXPECT_EQ(shellRequests[0].fileName, PathToUtf8(context.PatchFilePath));
+    EXPECT_TRUE(presenter->DialogClosed());
 }
 
 }  // namespace

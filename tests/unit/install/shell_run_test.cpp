@@ -68,6 +68,50 @@ TEST_F(ShellRunTest, ADocumentWithoutADesktopOpenerHasNoAssociation) {
     EXPECT_FALSE(ShellRun(localizer_, "open", "https://example.invalid/", "", {}).started);
 }
 
+// What a stub program on PATH was started with, once it has written it.
+std::string WaitForStubLog(const fs::path& log) {
+    for (int i = 0; i < 500 && (!fs::exists(log) || fs::file_size(log) == 0); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(log);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ShellRunTest, ADocumentIsOpenedByTheDesktopAndNeverRunWhateverItsFirstBytes) {
+    // Stand-ins for the desktop's opener and for wine, each noting how it was started.
+    const fs::path bin = dir_ / "bin";
+    fs::create_directories(bin);
+    for (const char* name : {"xdg-open", "wine", "wine64"}) {
+        std::ofstream(bin / name) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" +
+                                         (dir_ / (std::string(name) + ".log")).string() + "\"\n";
+        fs::permissions(bin / name, fs::perms::owner_all);
+    }
+    const testing::ScopedEnv path("PATH", bin.string() + ":/usr/bin:/bin");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool executable;
+    };
+    const Case cases[] = {
+        {"Update_6.torrent", std::string("MZ\x90\0\3\0 a Windows program", 24), false},
+        {"runnable.torrent", "#!/bin/sh\ntouch \"" + (dir_ / "ran").string() + "\"\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / c.name;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        if (c.executable) {
+            fs::permissions(file, fs::perms::owner_all);
+        }
+        fs::remove(dir_ / "xdg-open.log");
+        ASSERT_TRUE(ShellRun(localizer_, "open", file.string(), "/S", {}).started);
+        EXPECT_EQ(WaitForStubLog(dir_ / "xdg-open.log"), file.string() + "\n");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "wine.log"));
+    EXPECT_FALSE(fs::exists(dir_ / "wine64.log"));
+    EXPECT_FALSE(fs::exists(dir_ / "ran"));
+}
+
 TEST_F(ShellRunTest, StartsANativeProgramWithItsParametersAndFolder) {
     const fs::path program = dir_ / "game";
     std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\n";

@@ -16,8 +16,8 @@ const std::string kGame =
     "PatchFileSha256=" +
     kDigest + "\nPatchFileLinks=One;https://a.example/u.exe|\"Two x;http://b/u\"\n";
 const std::string kSetup =
-    "[Setup]\nVersion=3\nTorrentFileName=Update_3.torrent\n"
-    "TorrentFileLink1=T,https://t.example/u.torrent\n";
+    "[Setup]\nVersion=3\nTorrentFileName=Update_3.torrent\nPatchFileSha256=" + kDigest +
+    "\nTorrentFileLink1=T,https://t.example/u.torrent\n";
 const std::string kLanguages = "[Ru]\nGameDesc=x\n[En]\nGameCapt=y\nSetupDesc=z\n";
 
 // The findings as the tool prints them, for a file named d.ini.
@@ -88,10 +88,14 @@ TEST(LintVersionInfo, NamesWhatTheUpdaterWouldMissOrMisread) {
           "d.ini: [Game] PatchFileLinks: error: link 2 (\"Mirror\") has no address: write "
           "name;address, and quote an item whose name has blanks"}},
         {"[Game]\nVersion=3\nPatchName=u.exe\nPatchLinks=One;https://a/u\n" + kSetup,
-         {"d.ini: [Game]: warning: no PatchFileSha256: the update can be downloaded but is never "
-          "installed (describe-patch prints the line)",
+         {"d.ini: [Game]: warning: no PatchFileSha256: the updater does not download the update "
+          "(describe-patch prints the line)",
           "d.ini: [Game]: warning: no PatchFileSize above 0: the update page shows no install "
           "button"}},
+        // A .torrent is checked like any update file before it is opened.
+        {kGame + "[Setup]\nVersion=3\nTorrentFileName=u.torrent\nTorrentFileLink1=T,https://t/u\n",
+         {"d.ini: [Setup]: warning: no PatchFileSha256: the updater does not download the "
+          "update (describe-patch prints the line)"}},
         {"[Game]\nVersion=3\nPatchName=u.exe\nPatchFileSize=5\nPatchFileSha256=" + kDigest + "\n" +
              kSetup,
          {"d.ini: [Game]: warning: no download links: PatchFileLinks, or PatchFileLink1, 2, ..."}},
