@@ -71,11 +71,7 @@ struct ParserRegex::Impl {
                   RegexWork& work) const {
         std::uint64_t slice = kFirstSlice;
         while (true) {
-            if (work.left == 0) {
-                throw RegexError(
-                    "The regular expressions of this script have done all the work one run may "
-                    "do");
-            }
+            RequireRegexWork(work);
             const auto limit =
                 static_cast<std::uint32_t>(std::min<std::uint64_t>({slice, matchLimit, work.left}));
             const int found = Run(subject, offset, options, limit);
@@ -118,6 +114,13 @@ struct ParserRegex::Impl {
         return match;
     }
 };
+
+void RequireRegexWork(const RegexWork& work) {
+    if (work.left == 0) {
+        throw RegexError(
+            "The regular expressions of this script have done all the work one run may do");
+    }
+}
 
 ParserRegex::ParserRegex(std::string_view pattern, RegexSyntax syntax, RegexLimits limits)
     : impl_(std::make_unique<Impl>()) {

@@ -25,12 +25,17 @@ struct RegexLimits {
     std::size_t jitStackBytes = std::size_t{8} << 20;  // the compiled matcher's backtracking
 };
 
-// The matcher steps that all the matches of one script run may take together: a pattern
-// that needs much work on a page stops the run's matching after a while, however often the
-// script calls it (once per match of a list, or again after each failure).
+// The matcher steps that all the matches of one script run may take together (ten times
+// what one match may take): a pattern that needs much work on a page stops the run's
+// matching after a few seconds, however often the script calls it (once per match of a
+// list, or again after each failure).
 struct RegexWork {
-    std::uint64_t left = 200'000'000;
+    std::uint64_t left = 100'000'000;
 };
+
+// Throws RegexError once the run's work is used up: a script that asks again gets its
+// answer at once, before its pattern is even compiled.
+void RequireRegexWork(const RegexWork& work);
 
 struct RegexMatch {
     std::size_t start = 0;  // byte offsets in the subject

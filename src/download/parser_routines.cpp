@@ -54,6 +54,7 @@ std::string GroupOneOfMatches(std::string_view text, std::string_view pattern,
                               RegexWork& work) {
     std::optional<ParserRegex> regex;
     try {
+        RequireRegexWork(work);
         regex.emplace(pattern);
         if (all == nullptr) {
             const auto match = regex->Find(text, 0, false, &work);

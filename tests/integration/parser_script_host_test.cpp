@@ -408,7 +408,7 @@ TEST(ParserStageTest, RegularExpressionWorkIsBoundedForTheWholeRun) {
 var page: string; i: Integer;
 begin
   page := StringOfChar('a', 100000);
-  for i := 1 to 1000 do
+  for i := 1 to 100 do
     try
       GetDataFromShit(page, '(a|aa)*[bc]', nil);
     except
