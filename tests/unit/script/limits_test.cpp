@@ -11,6 +11,7 @@
 #include "script/console.h"
 #include "script/script_engine.h"
 #include "script/stack_floor.h"
+#include "support/sanitizer.h"
 #include "unit/script/script_runner.h"
 
 namespace corvane::script {
@@ -203,6 +204,9 @@ TEST(ScriptLimitsTest, KeepingEveryPageStopsAtTheDefaultBound) {
     const auto run = RunProgram(testing::ReadFile(dir / "memory_bound.pas"));
     ASSERT_TRUE(run.compiled) << run.errors.front().message;
     EXPECT_EQ(run.output, testing::ReadFile(dir / "memory_bound.out"));
+    if (corvane::testing::kAddressSanitizer) {
+        return;  // its quarantine keeps freed pages resident
+    }
     rusage usage{};
     ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 768L * 1024) << "peak resident KiB";
