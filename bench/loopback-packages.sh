@@ -35,7 +35,7 @@ make_packages() {
   } >"$scratch/Parser.pas"
   "$tool" pack-info --guid "$guid" --key "$scratch/keys/publisher.key" \
     --out "$scratch/srv/$package" "$scratch/v0.ini" >/dev/null
-  "$tool" pack-parser --guid "$guid" --key "$scratch/keys/publisher.key" \
+  "$tool" pack-parser --key "$scratch/keys/publisher.key" \
     --in "$scratch/Parser.pas" --out "$scratch/srv/Parser.zip" >/dev/null
   info_size=$(stat -c %s "$scratch/srv/$package")
   parser_size=$(stat -c %s "$scratch/srv/Parser.zip")

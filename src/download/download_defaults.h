@@ -11,4 +11,8 @@ inline constexpr const char* kDefaultDownloadUserAgent = "Firefox/11.0 YB/6.7.0"
 inline constexpr std::chrono::milliseconds kDownloadConnectTimeout{15000};
 inline constexpr std::chrono::milliseconds kDownloadReadTimeout{15000};
 
+// How long a parser script may run: ample for walking a file host's pages, and a script that
+// loops or waits for ever gives the attempt back.
+inline constexpr std::chrono::milliseconds kParserTimeLimit{120000};
+
 }  // namespace corvane

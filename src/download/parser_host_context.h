@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "download/parser_regex.h"
 #include "model/cancel_token.h"
 #include "net/http_client.h"
 #include "script/script_engine.h"
@@ -24,6 +25,8 @@ struct ParserHostContext {
     std::vector<std::string> Messages;
     // What the script last gave Http.IOHandler; the client's own TLS handling stays in force.
     script::Value IoHandler;
+    // What the run's regular expressions may still do, all their calls together.
+    RegexWork Matching;
 };
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
 #include <new>
 
 #include "text/text_format.h"
@@ -23,6 +24,9 @@ struct MatchContextDeleter {
 struct JitStackDeleter {
     void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
 };
+
+// The limit a paying match starts with: enough for the whole of most matches on a page.
+constexpr std::uint64_t kFirstSlice = 1000;
 
 std::string ErrorText(int code) {
     PCRE2_UCHAR buffer[256];
@@ -50,12 +54,40 @@ struct ParserRegex::Impl {
     std::unique_ptr<pcre2_match_context, MatchContextDeleter> context;
     std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jitStack;
 
+    std::uint32_t matchLimit = 0;
+
+    int Run(std::string_view subject, std::size_t offset, std::uint32_t options,
+            std::uint32_t limit) const {
+        pcre2_set_match_limit(context.get(), limit);
+        return pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+                           offset, options | PCRE2_NO_UTF_CHECK, data.get(), context.get());
+    }
+
+    // The matcher does not tell the steps it took. So a match that has to pay for them starts
+    // with a small limit and tries again with four times as much whenever it runs out; it
+    // pays every limit it tried, at most a few times the work it did, and a cheap match pays
+    // little.
+    int RunPaying(std::string_view subject, std::size_t offset, std::uint32_t options,
+                  RegexWork& work) const {
+        std::uint64_t slice = kFirstSlice;
+        while (true) {
+            RequireRegexWork(work);
+            const auto limit =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>({slice, matchLimit, work.left}));
+            const int found = Run(subject, offset, options, limit);
+            work.left -= limit;
+            if (found != PCRE2_ERROR_MATCHLIMIT || limit == matchLimit) {
+                return found;
+            }
+            slice *= 4;
+        }
+    }
+
     // The match at `offset` with the given options; nothing when there is none.
     std::optional<RegexMatch> Match(std::string_view subject, std::size_t offset,
-                                    std::uint32_t options) const {
-        const int found =
-            pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                        offset, options | PCRE2_NO_UTF_CHECK, data.get(), context.get());
+                                    std::uint32_t options, RegexWork* work) const {
+        const int found = work != nullptr ? RunPaying(subject, offset, options, *work)
+                                          : Run(subject, offset, options, matchLimit);
         if (found == PCRE2_ERROR_NOMATCH) {
             return std::nullopt;
         }
@@ -83,6 +115,13 @@ struct ParserRegex::Impl {
     }
 };
 
+void RequireRegexWork(const RegexWork& work) {
+    if (work.left == 0) {
+        throw RegexError(
+            "The regular expressions of this script have done all the work one run may do");
+    }
+}
+
 ParserRegex::ParserRegex(std::string_view pattern, RegexSyntax syntax, RegexLimits limits)
     : impl_(std::make_unique<Impl>()) {
     int error = 0;
@@ -104,7 +143,7 @@ ParserRegex::ParserRegex(std::string_view pattern, RegexSyntax syntax, RegexLimi
     if (!impl_->data || !impl_->context) {
         throw std::bad_alloc();
     }
-    pcre2_set_match_limit(impl_->context.get(), limits.matchLimit);
+    impl_->matchLimit = limits.matchLimit;
     pcre2_set_depth_limit(impl_->context.get(), limits.depthLimit);
     pcre2_set_heap_limit(impl_->context.get(), limits.heapLimitKiB);
     // Compiled to machine code a match runs many times faster, so that even one that ends
@@ -122,13 +161,14 @@ ParserRegex::ParserRegex(std::string_view pattern, RegexSyntax syntax, RegexLimi
 ParserRegex::~ParserRegex() = default;
 
 std::optional<RegexMatch> ParserRegex::Find(std::string_view subject, std::size_t offset,
-                                            bool afterEmpty) const {
+                                            bool afterEmpty, RegexWork* work) const {
     if (offset > subject.size()) {
         return std::nullopt;
     }
     if (afterEmpty) {
         // Perl's rule: first a non-empty match at the same place, else one character on.
-        if (auto match = impl_->Match(subject, offset, PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED)) {
+        if (auto match =
+                impl_->Match(subject, offset, PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED, work)) {
             return match;
         }
         if (offset >= subject.size()) {
@@ -136,7 +176,7 @@ std::optional<RegexMatch> ParserRegex::Find(std::string_view subject, std::size_
         }
         offset = NextCharacter(subject, offset);
     }
-    return impl_->Match(subject, offset, 0);
+    return impl_->Match(subject, offset, 0, work);
 }
 
 }  // namespace corvane

@@ -25,6 +25,18 @@ struct RegexLimits {
     std::size_t jitStackBytes = std::size_t{8} << 20;  // the compiled matcher's backtracking
 };
 
+// The matcher steps that all the matches of one script run may take together (ten times
+// what one match may take): a pattern that needs much work on a page stops the run's
+// matching after a few seconds, however often the script calls it (once per match of a
+// list, or again after each failure).
+struct RegexWork {
+    std::uint64_t left = 100'000'000;
+};
+
+// Throws RegexError once the run's work is used up: a script that asks again gets its
+// answer at once, before its pattern is even compiled.
+void RequireRegexWork(const RegexWork& work);
+
 struct RegexMatch {
     std::size_t start = 0;  // byte offsets in the subject
     std::size_t end = 0;
@@ -52,8 +64,10 @@ class ParserRegex {
 
     // The first match that starts at or after `offset`. After an empty match, pass
     // `afterEmpty` with its end, so that the next one is not the same empty match again.
+    // With `work`, the steps the match takes come off it, and RegexError ends the match
+    // once it is used up.
     std::optional<RegexMatch> Find(std::string_view subject, std::size_t offset,
-                                   bool afterEmpty = false) const;
+                                   bool afterEmpty = false, RegexWork* work = nullptr) const;
 
   private:
     struct Impl;

@@ -47,19 +47,22 @@ std::optional<Occurrence> FindPlain(std::string_view text, std::string_view from
 }
 
 // GetDataFromShit: group 1 of the first match, or with `all` group 1 of every match, each
-// search going on from the end of the previous match. A cancel stops between two matches.
+// search going on from the end of the previous match. A cancel stops between two matches;
+// every match pays its steps from the run's work.
 std::string GroupOneOfMatches(std::string_view text, std::string_view pattern,
-                              std::vector<std::string>* all, const CancelToken& cancel) {
+                              std::vector<std::string>* all, const CancelToken& cancel,
+                              RegexWork& work) {
     std::optional<ParserRegex> regex;
     try {
+        RequireRegexWork(work);
         regex.emplace(pattern);
         if (all == nullptr) {
-            const auto match = regex->Find(text, 0);
+            const auto match = regex->Find(text, 0, false, &work);
             return match ? match->group1 : std::string();
         }
         std::size_t offset = 0;
         bool afterEmpty = false;
-        while (const auto match = regex->Find(text, offset, afterEmpty)) {
+        while (const auto match = regex->Find(text, offset, afterEmpty, &work)) {
             if (cancel.Cancelled()) {
                 Cancelled();
             }
@@ -175,7 +178,8 @@ bool RegisterParserRoutines(ParserHostContext& context, std::string* error) {
                    }
                    std::vector<std::string> matches;
                    call.ReturnStr(GroupOneOfMatches(call.Str(0), call.Str(1),
-                                                    list ? &matches : nullptr, host->Cancel));
+                                                    list ? &matches : nullptr, host->Cancel,
+                                                    host->Matching));
                    if (list) {
                        list->SetLines(std::move(matches));
                    }

@@ -10,6 +10,7 @@
 #include "download/script_file_access.h"
 #include "download/script_http_classes.h"
 #include "download/script_string_list.h"
+#include "script/script_watchdog.h"
 #include "text/encoding.h"
 #include "text/path_text.h"
 #include "text/text_format.h"
@@ -50,6 +51,14 @@ bool ReloadParserPas(const std::filesystem::path& path, std::string& buffer, std
     return true;
 }
 
+// The script's last exception when the time limit stopped it.
+std::string TimeLimitText(std::chrono::milliseconds limit) {
+    const std::int64_t ms = limit.count();
+    return ms % 1000 == 0
+               ? FormatText("The parser script stopped at the time limit of %d s", {ms / 1000})
+               : FormatText("The parser script stopped at the time limit of %d ms", {ms});
+}
+
 }  // namespace
 
 ParserStageResult RunParserStage(const ParserStageInput& input, std::string& parserCodeBuffer) {
@@ -68,6 +77,7 @@ ParserStageResult RunParserStage(const ParserStageInput& input, std::string& par
                               input.UpdatesDir,
                               input.IsComponentSelected,
                               input.ShowMessage,
+                              {},
                               {},
                               {}};
     RegisterParserHost(context);
@@ -92,16 +102,24 @@ ParserStageResult RunParserStage(const ParserStageInput& input, std::string& par
     script::RunResult run;
     {
         // The one place where the worker's cancel reaches the script: the running request
-        // ends at once and the script stops at its next statement.
+        // ends at once and the script stops at its next statement. The time limit stops it
+        // the same way, without the worker's cancel.
         const CancelToken::Registration stop = input.Cancel.OnCancel([&engine, &input] {
             engine.Cancel();
             input.Http.Disconnect();
         });
+        script::ScriptWatchdog watchdog(engine, input.TimeLimit,
+                                        [&input] { input.Http.Disconnect(); });
         run = engine.Run();
+        watchdog.Done();
+        result.TimedOut = watchdog.Expired();
     }
     context.IoHandler = {};
+    if (result.TimedOut) {
+        result.PaxExceptionMsg = TimeLimitText(input.TimeLimit);
+    }
     // Also when the cancel ended a request and the script ended with its exception.
-    result.Cancelled = run.cancelled || input.Cancel.Cancelled();
+    result.Cancelled = input.Cancel.Cancelled() || (run.cancelled && !result.TimedOut);
     result.Messages = std::move(context.Messages);
     result.DirectUrl = engine.GetStringVariable("DirectUrl");
     script::Value code;
@@ -119,7 +137,7 @@ ParserCompileResult CompileParserScript(const std::string& sourceBytes) {
     script::ScriptEngine engine;
     HttpClient unused;
     const CancelToken never;
-    ParserHostContext context{engine, unused, never, {}, {}, {}, {}, {}};
+    ParserHostContext context{engine, unused, never, {}, {}, {}, {}, {}, {}};
     RegisterParserHost(context);
     engine.AddModule(kModuleName, DecodeText(sourceBytes).text);
     engine.Compile();

@@ -40,6 +40,9 @@ struct ParserStageInput {
     // Every request of the script carries these.
     std::chrono::milliseconds ConnectTimeout = kDownloadConnectTimeout;
     std::chrono::milliseconds ReadTimeout = kDownloadReadTimeout;
+    // The script is stopped after this long, as the user's Cancel would stop it, and the
+    // stage fails with the time limit as the script's last exception.
+    std::chrono::milliseconds TimeLimit = kParserTimeLimit;
 };
 
 struct ParserStageResult {
@@ -54,6 +57,7 @@ struct ParserStageResult {
     std::vector<script::ScriptMessage> CompileErrors;
     std::vector<script::ScriptMessage> CompileWarnings;
     bool Cancelled = false;  // the worker's cancel came while the script ran
+    bool TimedOut = false;   // the script was stopped at the time limit
 };
 
 // Compiles the code buffer (8-bit text: UTF-8, or Windows-1251 when it is not valid UTF-8) as

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 #include "download/script_http_request.h"
 #include "download/script_string_list.h"
@@ -206,8 +207,13 @@ bool RegisterForm(script::ScriptEngine& engine, std::string* error) {
                "procedure AddFormField(const AFieldName, AFieldValue: string; const ACharset: "
                "string);",
                [](HostCall& call) {
-                   call.Self<HttpMultipartForm>()->AddFormField(call.Str(0), call.Str(1),
-                                                                call.Str(2));
+                   try {
+                       call.Self<HttpMultipartForm>()->AddFormField(call.Str(0), call.Str(1),
+                                                                    call.Str(2));
+                   } catch (const std::invalid_argument& refused) {
+                       // as the request's own header setters refuse a line break
+                       throw ScriptException("EIdException", refused.what());
+                   }
                },
                error) &&
            engine.RegisterMethod(

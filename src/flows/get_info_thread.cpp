@@ -416,7 +416,7 @@ class Retrieval {
         const auto signatureEntry = package.FindEntry(kParserSignatureEntry, true);
         const SignatureVerdict verdict =
             signatureEntry ? CheckPublisherSignatureInPlace(
-                                 SignedMessageHead::ParserCode(Guid()), code,
+                                 SignedMessageHead::ParserCode(), code,
                                  package.ReadEntry(*signatureEntry, kSignatureEntryCap),
                                  job_.TrustedPublisherKeys)
                            : SignatureVerdict::Missing;

@@ -16,6 +16,9 @@ class HttpMultipartForm {
 
     // The value is UTF-8. A Windows-1251 charset gets the value in that code page when every
     // character has a place there; any other charset is sent as UTF-8 with the name given.
+    // The name and the charset go into the part's header: a CR, LF or NUL in either would
+    // end it early, so std::invalid_argument refuses them. The value is the part's body and
+    // may hold anything.
     void AddFormField(const std::string& name, const std::string& value,
                       const std::string& charset);
     void Clear() { fields_.clear(); }

@@ -355,7 +355,9 @@ void CheckArrayLengths(Ctx& c, const Type* t, const std::int64_t* lengths, std::
     std::int64_t total = 1;
     for (std::size_t k = 0; k < dims; ++k) {
         const std::int64_t length = lengths[k];
-        CheckArrayLength(c, length);
+        if (length < 0) {
+            RaiseError(c, "ERangeError", "Range check error");
+        }
         total = length == 0 || total <= INT64_MAX / length ? total * length : INT64_MAX;
         t = t->base;
     }
@@ -399,6 +401,7 @@ Value ResizedArray(const Type* t, const Value& old, const std::int64_t* lengths,
             data->items.resize(size);
         }
     }
+    CountPayload(*data);
     fresh.h = std::move(data);
     return fresh;
 }
@@ -702,6 +705,7 @@ ExprP Checker::CallBuiltin(int id, Node* call, int line, bool statement) {
                         }
                     }
                 }
+                CountPayload(*data);
                 out.h = std::move(data);
                 return out;
             });

@@ -1019,6 +1019,7 @@ ExprP Checker::ArrayOfConst(Node& node) {
             data->items.push_back(Value::Int(tag));
             data->items.push_back(item->Eval(c, f));
         }
+        CountPayload(*data);
         Value v;
         v.h = std::move(data);
         return v;
@@ -1066,6 +1067,7 @@ ExprP Checker::OpenArray(Node& node, const Type* arrayType) {
                 data->items.push_back(CopyValue(elementType, item->Eval(c, f)));
             }
         }
+        CountPayload(*data);
         v.h = std::move(data);
         return v;
     });

@@ -347,11 +347,17 @@ StmtP Checker::Assign(Node& node) {
                     }
                 }
                 Value* p = t->Ref(c, f);
-                CheckStringLength(c, StrOf(*p).size() + tail.size());
+                const std::size_t length = StrOf(*p).size() + tail.size();
+                if (p->h && p->h.use_count() == 1) {
+                    auto* data = static_cast<StringData*>(p->h.get());
+                    CheckStringGrowth(c, data->s, length);
+                    data->s += tail;
+                    CountPayload(*data);
+                    return Flow::Normal;
+                }
+                CheckStringLength(c, length);
                 if (!p->h) {
                     *p = MakeStr(std::move(tail));
-                } else if (p->h.use_count() == 1) {
-                    static_cast<StringData*>(p->h.get())->s += tail;
                 } else {
                     *p = MakeStr(StrOf(*p) + tail);
                 }

@@ -64,6 +64,7 @@ Value NewObject(const ClassInfo* cls) {
     for (const FieldInfo& field : cls->fields) {
         object->fields.push_back(DefaultValue(field.type));
     }
+    CountPayload(*object);
     Value v;
     v.h = std::move(object);
     return v;
@@ -86,6 +87,7 @@ Value DefaultValue(const Type* type) {
         for (const FieldInfo& field : type->fields) {
             data->items.push_back(DefaultValue(field.type));
         }
+        CountPayload(*data);
         v.h = std::move(data);
     } else if (type->kind == TypeKind::StaticArray) {
         auto data = std::make_shared<ArrayData>();
@@ -95,6 +97,7 @@ Value DefaultValue(const Type* type) {
                 item = DefaultValue(type->base);
             }
         }
+        CountPayload(*data);
         v.h = std::move(data);
     } else if (type->kind == TypeKind::Int || type->kind == TypeKind::Char ||
                type->kind == TypeKind::Enum) {
@@ -117,6 +120,7 @@ Value CopyValue(const Type* type, const Value& v) {
         const Type* itemType = type->kind == TypeKind::Record ? type->fields[k].type : type->base;
         data->items.push_back(CopyValue(itemType, from->items[k]));
     }
+    CountPayload(*data);
     Value r;
     r.h = std::move(data);
     return r;
@@ -186,6 +190,17 @@ void CheckStringLength(Ctx& c, std::size_t length) {
     if (length > c.maxStringLength) {
         RaiseError(c, "EOutOfMemory", "String too long");
     }
+    ReserveMemory(length * sizeof(char16_t));
+}
+
+void CheckStringGrowth(Ctx& c, const std::u16string& s, std::size_t length) {
+    if (length > c.maxStringLength) {
+        RaiseError(c, "EOutOfMemory", "String too long");
+    }
+    // A string that outgrows its storage at least doubles it.
+    if (length > s.capacity()) {
+        ReserveMemory((std::max(length, 2 * s.capacity()) - s.capacity()) * sizeof(char16_t));
+    }
 }
 
 void CheckArrayLength(Ctx& c, std::int64_t length) {
@@ -195,6 +210,8 @@ void CheckArrayLength(Ctx& c, std::int64_t length) {
     if (static_cast<std::uint64_t>(length) > c.maxArrayLength) {
         RaiseError(c, "EOutOfMemory", "Array too long");
     }
+    // The least an element takes; what the array really takes counts once it is made.
+    ReserveMemory(static_cast<std::size_t>(length) * sizeof(Scalar));
 }
 
 ObjectData* LiveObject(Ctx& c, const Value& v) {

@@ -65,7 +65,10 @@ std::u16string ExceptionMessage(const Value& object);
 // Raises a script exception of a class the engine knows by name.
 [[noreturn]] void RaiseError(Ctx& c, const std::string& className, const std::string& message);
 [[noreturn]] void Throw(Ctx& c, Value object);
+// Before a string of `length` code units is made: within the length cap and the run's memory.
 void CheckStringLength(Ctx& c, std::size_t length);
+// Before `s` itself grows to `length` code units.
+void CheckStringGrowth(Ctx& c, const std::u16string& s, std::size_t length);
 void CheckArrayLength(Ctx& c, std::int64_t length);
 
 // Object access that fails like Delphi's access violation, but safely.

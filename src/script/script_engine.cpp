@@ -360,6 +360,7 @@ Value ScriptEngine::NewArray(std::vector<Value> items) {
     if (!items.empty()) {
         auto data = std::make_shared<ArrayData>();
         data->items = std::move(items);
+        CountPayload(*data);
         v.h = std::move(data);
     }
     return v;
@@ -398,6 +399,7 @@ RunResult ScriptEngine::Run() {
     };
     Ctx c;
     c.rt = &program.runtime;
+    RunMemory memory(c, limits_.maxMemoryBytes);
     // Held for the run: a host may hand the engine another token once this run has ended.
     const std::shared_ptr<const CancelToken> cancel = cancel_;
     c.cancel = cancel.get();

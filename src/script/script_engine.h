@@ -28,6 +28,8 @@ struct ScriptLimits {
     int maxCallDepth = 1000;
     std::size_t maxStringLength = std::size_t{1} << 28;  // UTF-16 code units
     std::size_t maxArrayLength = std::size_t{1} << 24;   // elements
+    // All the strings, arrays, records, sets and objects of one run together.
+    std::size_t maxMemoryBytes = std::size_t{256} << 20;
 };
 
 // The native stack to give a thread that compiles and runs scripts. However deep a script

@@ -2,12 +2,16 @@
 
 namespace corvane::script {
 
-ScriptWatchdog::ScriptWatchdog(ScriptEngine& engine, std::chrono::milliseconds limit)
-    : thread_([this, token = engine.GetCancelToken(), limit] {
+ScriptWatchdog::ScriptWatchdog(ScriptEngine& engine, std::chrono::milliseconds limit,
+                               std::function<void()> alsoOnExpiry)
+    : thread_([this, token = engine.GetCancelToken(), limit, also = std::move(alsoOnExpiry)] {
           std::unique_lock lock(mutex_);
           if (!doneChanged_.wait_for(lock, limit, [this] { return done_; })) {
               expired_ = true;
               token->Cancel();
+              if (also) {
+                  also();
+              }
           }
       }) {}
 

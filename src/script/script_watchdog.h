@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -13,9 +14,11 @@ namespace corvane::script {
 // Cancels the engine's cancel token when a time limit passes before Done() (or the
 // destructor) is called: a script that loops for ever stops at its next statement, call or
 // Sleep slice. Made once the engine has its token: it cancels the token the engine had then.
+// `alsoOnExpiry` then stops what the host's routine may be waiting for (a request).
 class ScriptWatchdog {
   public:
-    ScriptWatchdog(ScriptEngine& engine, std::chrono::milliseconds limit);
+    ScriptWatchdog(ScriptEngine& engine, std::chrono::milliseconds limit,
+                   std::function<void()> alsoOnExpiry = {});
     ScriptWatchdog(const ScriptWatchdog&) = delete;
     ScriptWatchdog& operator=(const ScriptWatchdog&) = delete;
     ~ScriptWatchdog() { Done(); }

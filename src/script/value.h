@@ -7,6 +7,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "script/run_memory.h"
+
 namespace corvane::script {
 
 struct ClassInfo;
@@ -14,8 +16,21 @@ struct ClassInfo;
 // Reference-counted payloads; which one a value holds follows from its static type, so no
 // tag is stored.
 struct HeapData {
-    virtual ~HeapData() = default;
+    HeapData() = default;
+    HeapData(const HeapData&) = delete;
+    HeapData& operator=(const HeapData&) = delete;
+    virtual ~HeapData() {
+        if (countedBytes != 0) {
+            ForgetMemory(countedIn, countedBytes);
+        }
+    }
+    // The run whose memory counts this payload (0: none), and the bytes it counts.
+    std::uint64_t countedIn = 0;
+    std::size_t countedBytes = 0;
 };
+
+// What the allocator and the shared pointer's control block add to every payload.
+constexpr std::size_t kPayloadOverhead = 32;
 
 struct Value {
     union {
@@ -41,6 +56,10 @@ struct Value {
 struct StringData : HeapData {
     std::u16string s;
 };
+
+inline void CountPayload(StringData& data) {
+    CountMemory(data, sizeof(StringData) + kPayloadOverhead + data.s.capacity() * sizeof(char16_t));
+}
 
 // One element of an unboxed array: the bits a Value keeps in its number part.
 union Scalar {
@@ -70,20 +89,29 @@ struct ArrayData : HeapData {
         v.i = scalars[k].i;
         return v;
     }
-    std::vector<Value>& Boxed() {
-        if (unboxed) {
-            items.reserve(scalars.size());
-            for (const Scalar s : scalars) {
-                Value v;
-                v.i = s.i;
-                items.push_back(std::move(v));
-            }
-            std::vector<Scalar>().swap(scalars);
-            unboxed = false;
-        }
-        return items;
-    }
+    std::vector<Value>& Boxed();
 };
+
+inline void CountPayload(ArrayData& data) {
+    CountMemory(data, sizeof(ArrayData) + kPayloadOverhead + data.items.capacity() * sizeof(Value) +
+                          data.scalars.capacity() * sizeof(Scalar));
+}
+
+inline std::vector<Value>& ArrayData::Boxed() {
+    if (unboxed) {
+        ReserveMemory(scalars.size() * sizeof(Value));
+        items.reserve(scalars.size());
+        for (const Scalar s : scalars) {
+            Value v;
+            v.i = s.i;
+            items.push_back(std::move(v));
+        }
+        std::vector<Scalar>().swap(scalars);
+        unboxed = false;
+        CountPayload(*this);
+    }
+    return items;
+}
 
 struct SetData : HeapData {
     std::bitset<256> bits;
@@ -102,6 +130,11 @@ struct ObjectData : HeapData {
     bool freed = false;
 };
 
+inline void CountPayload(ObjectData& data) {
+    CountMemory(data,
+                sizeof(ObjectData) + kPayloadOverhead + data.fields.capacity() * sizeof(Value));
+}
+
 inline const std::u16string& StrOf(const Value& v) {
     static const std::u16string empty;
     return v.h ? static_cast<StringData*>(v.h.get())->s : empty;
@@ -112,6 +145,7 @@ inline Value MakeStr(std::u16string s) {
     if (!s.empty()) {
         auto data = std::make_shared<StringData>();
         data->s = std::move(s);
+        CountPayload(*data);
         v.h = std::move(data);
     }
     return v;
@@ -134,6 +168,7 @@ inline Value MakeSet(const std::bitset<256>& bits) {
     if (bits.any()) {
         auto data = std::make_shared<SetData>();
         data->bits = bits;
+        CountMemory(*data, sizeof(SetData) + kPayloadOverhead);
         v.h = std::move(data);
     }
     return v;

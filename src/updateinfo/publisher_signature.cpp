@@ -75,8 +75,8 @@ SignedMessageHead SignedMessageHead::VersionInfoDocument(std::string_view gameGu
     return SignedMessageHead(HeadOf({"corvane-info-v2", SignedGuidText(gameGuid), entryName}));
 }
 
-SignedMessageHead SignedMessageHead::ParserCode(std::string_view gameGuid) {
-    return SignedMessageHead(HeadOf({"corvane-parser-v2", SignedGuidText(gameGuid)}));
+SignedMessageHead SignedMessageHead::ParserCode() {
+    return SignedMessageHead(HeadOf({"corvane-parser-v3"}));
 }
 
 std::string SignPublisherContent(const SignedMessageHead& head, std::string_view content,

@@ -10,19 +10,21 @@
 namespace corvane {
 
 // What a signature vouches for besides the content's bytes. The signed message is a head
-// naming the kind of content, the game and, for a document, the entry it is stored under,
+// naming the kind of content and, for a document, the game and the entry it is stored under,
 // followed by the content:
 //   document: "corvane-info-v2" NUL GUID NUL entry name NUL entry bytes as stored (UTF-16LE)
-//   parser:   "corvane-parser-v2" NUL GUID NUL unscrambled code
+//   parser:   "corvane-parser-v3" NUL unscrambled code
 // GUID is the game's GUID without its braces, ASCII letters in upper case. So a signature
-// made for parser code never passes for a document, nor one made for another game, nor a
-// document moved to another entry (v12.ini served as v0.ini would reach older installations).
+// made for parser code never passes for a document, nor a document for another game or
+// moved to another entry (v12.ini served as v0.ini would reach older installations). Parser
+// code names no game: one Parser.zip serves every game whose package lies beside it, and
+// what it may do is bounded by the documents, which name theirs.
 class SignedMessageHead {
   public:
     // gameGuid as the run has it, with its braces.
     static SignedMessageHead VersionInfoDocument(std::string_view gameGuid,
                                                  std::string_view entryName);
-    static SignedMessageHead ParserCode(std::string_view gameGuid);
+    static SignedMessageHead ParserCode();
 
     const std::string& Bytes() const { return bytes_; }
 

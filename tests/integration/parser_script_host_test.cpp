@@ -57,6 +57,7 @@ class ParserStage {
         input.ParserPasPath = updatesDir / "Parser.pas";
         input.ConnectTimeout = 5s;
         input.ReadTimeout = readTimeout;
+        input.TimeLimit = timeLimit;
         ParserStageResult result;
         RunOnThreadWithStack(script::kScriptStackSize,
                              [&] { result = RunParserStage(input, code); });
@@ -80,6 +81,7 @@ class ParserStage {
     bool useParserPas = false;
     bool compileErrorsExpected = false;
     std::chrono::milliseconds readTimeout = 5s;
+    std::chrono::milliseconds timeLimit = 120s;
     std::string code;
 };
 
@@ -392,6 +394,115 @@ end.
     EXPECT_EQ(result.Messages,
               (std::vector<std::string>{"ERegularExpressionError", "ERegularExpressionError",
                                         "ERegularExpressionError"}));
+}
+
+// An expression that needs much work on a 100 KB page, asked again and again: the work of
+// all the run's matches together runs out, and every later match fails at once.
+TEST(ParserStageTest, RegularExpressionWorkIsBoundedForTheWholeRun) {
+    struct Case {
+        const char* name;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"CaughtAndAskedAgain", R"pas(
+var page: string; i: Integer;
+begin
+  page := StringOfChar('a', 100000);
+  for i := 1 to 100 do
+    try
+      GetDataFromShit(page, '(a|aa)*[bc]', nil);
+    except
+      on E: ERegularExpressionError do PaxLast := E.Message;
+    end;
+  ShowMessage(PaxLast);
+end.
+)pas"},
+        {"EveryMatchOfAList", R"pas(
+var page: string; l: TStringList;
+begin
+  page := '';
+  while Length(page) < 100000 do page := page + StringOfChar('a', 22) + 'b';
+  l := TStringList.Create;
+  try
+    GetDataFromShit(page, '(?:a|aa)*c|(b)', l);
+  except
+    on E: ERegularExpressionError do PaxLast := E.Message;
+  end;
+  ShowMessage(PaxLast);
+end.
+)pas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParserStage stage;
+        std::string script = c.script;
+        script.insert(0, "var PaxLast: string;\n");
+        const ParserStageResult result = stage.Run(script);
+        EXPECT_EQ(result.Messages,
+                  std::vector<std::string>{
+                      "The regular expressions of this script have done all the work one run "
+                      "may do"});
+    }
+}
+
+// The time limit stops a script that loops, and one that waits for a silent server, as the
+// user's Cancel would; the error says so.
+TEST(ParserStageTest, TheTimeLimitStopsTheScript) {
+    FaultyPeer server(FaultyPeer::Kind::Silent);
+    const std::string scripts[] = {
+        "begin while True do ; end.",
+        "begin while True do try Http.Get('" + server.BaseUrl() + "stall'); except end; end.",
+    };
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        ParserStage stage;
+        stage.readTimeout = 120s;  // only the time limit can end the request
+        stage.timeLimit = 300ms;
+        auto running = stage.Start(script);
+        ASSERT_EQ(running.wait_for(60s), std::future_status::ready);
+        const ParserStageResult result = running.get();
+        EXPECT_TRUE(result.TimedOut);
+        EXPECT_FALSE(result.Cancelled);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.ResultText,
+                  "Could not get a direct link (Error: The parser script stopped at the time "
+                  "limit of 300 ms; Code: 0).");
+    }
+}
+
+// What goes into a form part's header (the field's name, its charset) refuses a line break
+// or a NUL as the request's header setters do; the value is the part's body.
+TEST(ParserStageTest, FormFieldHeadersRefuseLineBreaks) {
+    struct Case {
+        const char* arguments;  // of AddFormField, in Pascal
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"'na' + #13#10 + 'Content-Type: text/html', 'v', ''", "EIdException"},
+        {"'na' + #10 + 'me', 'v', ''", "EIdException"},
+        {"'na' + #13 + 'me', 'v', ''", "EIdException"},
+        {"'na' + #0 + 'me', 'v', ''", "EIdException"},
+        {"'name', 'v', 'utf-8' + #13#10 + 'X-Injected: 1'", "EIdException"},
+        {"'name', 'v', 'utf-8' + #10", "EIdException"},
+        {"'name', 'v', #0", "EIdException"},
+        {"'name', 'line one' + #13#10 + 'line two', 'utf-8'", "added"},
+        {"'name', 'v', 'windows-1251'", "added"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ParserStage stage;
+        const ParserStageResult result = stage.Run(std::string(R"pas(
+begin
+  try
+    Post.AddFormField()pas") + c.arguments + R"pas();
+    ShowMessage('added');
+  except
+    on E: Exception do ShowMessage(E.ClassName);
+  end;
+end.
+)pas");
+        EXPECT_EQ(result.Messages, std::vector<std::string>{c.outcome});
+    }
 }
 
 TEST(ParserStageTest, ScriptFilesStayInTheUpdatesFolder) {

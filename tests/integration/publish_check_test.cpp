@@ -54,16 +54,15 @@ class PublishCheckTest : public ::testing::Test {
         Publish("/good/", ReadBytes(dir / "info.zip"), ReadBytes(dir / "Parser.zip"));
     }
 
-    // Packs v0.ini and Parser.pas for the game guid into info<suffix>.zip and
-    // Parser<suffix>.zip.
+    // Packs v0.ini for the game guid into info<suffix>.zip and Parser.pas, which names no
+    // game, into Parser<suffix>.zip.
     void Pack(const std::string& guid, const std::string& suffix) const {
         const ToolRun info =
             Run({"pack-info", "--guid", guid, "--key", Path("keys/publisher.key"), "--out",
                  Path("info" + suffix + ".zip"), "--allow-unverified", Path("v0.ini")});
         EXPECT_EQ(info.exitCode, 0) << info.err;
-        const ToolRun parser =
-            Run({"pack-parser", "--guid", guid, "--key", Path("keys/publisher.key"), "--in",
-                 Path("Parser.pas"), "--out", Path("Parser" + suffix + ".zip")});
+        const ToolRun parser = Run({"pack-parser", "--key", Path("keys/publisher.key"), "--in",
+                                    Path("Parser.pas"), "--out", Path("Parser" + suffix + ".zip")});
         EXPECT_EQ(parser.exitCode, 0) << parser.err;
     }
 
@@ -198,27 +197,21 @@ TEST_F(PublishCheckTest, OptionsThatTakeNumbersRefuseWords) {
     }
 }
 
-// The packages of another game by the same publisher, each on its own beside a package of
-// this game: neither passes as this game's.
-TEST_F(PublishCheckTest, PackagesOfAnotherGameAreRefused) {
+// Another game's document by the same publisher beside this game's parser does not pass as
+// this game's; the parser packed with that other game's document names no game and serves
+// this one as well.
+TEST_F(PublishCheckTest, AnotherGamesDocumentIsRefusedItsParserServesEveryGame) {
     Pack("{11111111-2222-3333-4444-555555555556}", "-other");
     Publish("/other-info/", ReadBytes(dir / "info-other.zip"), ReadBytes(dir / "Parser.zip"));
     Publish("/other-parser/", ReadBytes(dir / "info.zip"), ReadBytes(dir / "Parser-other.zip"));
-    const struct {
-        const char* folder;
-        const char* resultText;
-    } cases[] = {
-        {"/other-info/", "The file containing the version information is damaged."},
-        {"/other-parser/", "The file containing the parser code is damaged."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder);
-        const json result =
-            Check({"--mirror", mirror.Url(c.folder), "--key", Path("keys/publisher.pub")});
-        EXPECT_EQ(result["UpdateState"], "Error");
-        EXPECT_EQ(result["ResultText"], c.resultText);
-        EXPECT_TRUE(result["ParserCodeSha256"].is_null());
-    }
+    const json refused =
+        Check({"--mirror", mirror.Url("/other-info/"), "--key", Path("keys/publisher.pub")});
+    EXPECT_EQ(refused["UpdateState"], "Error");
+    EXPECT_EQ(refused["ResultText"], "The file containing the version information is damaged.");
+    EXPECT_TRUE(refused["ParserCodeSha256"].is_null());
+    EXPECT_EQ(Check({"--mirror", mirror.Url("/other-parser/"), "--key",
+                     Path("keys/publisher.pub")})["UpdateState"],
+              "Available");
     // The GUID's letter case does not matter.
     Pack("{0a1b2c3d-0000-4000-8000-00000000abcd}", "-lower");
     mirror.Serve("/lower/0A1B2C3D-0000-4000-8000-00000000ABCD.zip",
@@ -279,8 +272,8 @@ TEST_F(PublishCheckTest, DescribePatchPrintsSizeAndDigest) {
 
 TEST_F(PublishCheckTest, PackParserRefusesCodeThatDoesNotCompile) {
     WriteBytes(dir / "Broken.pas", "begin\n  DirectUrl := Http.Fetch('x');\nend.\n");
-    const ToolRun run = Run({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.key"),
-                             "--in", Path("Broken.pas"), "--out", Path("p.zip")});
+    const ToolRun run = Run({"pack-parser", "--key", Path("keys/publisher.key"), "--in",
+                             Path("Broken.pas"), "--out", Path("p.zip")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Broken.pas:2: "), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir / "p.zip"));
@@ -345,14 +338,17 @@ TEST_F(PublishCheckTest, BadArgumentsGiveOneLineAndExitTwo) {
     ExpectUsageError({"check", "--guid", kGuid, "--mode", "fast"});
     ExpectUsageError({"check", "--guid", kGuid, "--key", Path("nope.pub")});
     ExpectUsageError({"check", "--guid", kGuid, "--proxy", "127.0.0.1"});
-    ExpectUsageError({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.key"), "--out",
-                      Path("p.zip")});
-    ExpectUsageError({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.pub"), "--in",
+    ExpectUsageError({"pack-parser", "--key", Path("keys/publisher.key"), "--out", Path("p.zip")});
+    ExpectUsageError({"pack-parser", "--key", Path("keys/publisher.pub"), "--in",
                       Path("Parser.pas"), "--out", Path("p.zip")});
-    ExpectUsageError({"pack-parser", "--key", Path("keys/publisher.key"), "--in",
-                      Path("Parser.pas"), "--out", Path("p.zip")});
-    ExpectUsageError({"pack-parser", "--guid", "{not a guid}", "--key", Path("keys/publisher.key"),
-                      "--in", Path("Parser.pas"), "--out", Path("p.zip")});
+    // An old publishing script's --guid: refused, so that it signs nothing it did not mean.
+    for (const char* guid : {kGuid, "{not a guid}"}) {
+        const std::vector<std::string> args = {
+            "pack-parser", "--guid",           guid,    "--key",      Path("keys/publisher.key"),
+            "--in",        Path("Parser.pas"), "--out", Path("p.zip")};
+        ExpectUsageError(args);
+        EXPECT_NE(Run(args).err.find("--guid is no longer taken"), std::string::npos);
+    }
     ExpectUsageError({"run-parser", "--script", Path("Parser.pas")});
     ExpectUsageError({"run-parser", "--link", "http://a.invalid/"});
     ExpectUsageError({"run-parser", "--script", Path("missing.pas"), "--link", "http://a/"});

@@ -68,9 +68,8 @@ class PublishSimulateTest : public ::testing::Test {
             Run({"pack-info", "--guid", kGuid, "--key", Path("keys/publisher.key"), "--out",
                  Path("info.zip"), "--allow-unverified", Path("v0.ini")});
         EXPECT_EQ(info.exitCode, 0) << info.err;
-        const CapturedRun parser =
-            Run({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.key"), "--in",
-                 Path("Parser.pas"), "--out", Path("Parser.zip")});
+        const CapturedRun parser = Run({"pack-parser", "--key", Path("keys/publisher.key"), "--in",
+                                        Path("Parser.pas"), "--out", Path("Parser.zip")});
         EXPECT_EQ(parser.exitCode, 0) << parser.err;
         mirror.Serve("/m/" + kPackage, MirrorReply(200, ReadBytes(dir / "info.zip")));
         mirror.Serve("/m/Parser.zip", MirrorReply(200, ReadBytes(dir / "Parser.zip")));
@@ -227,7 +226,7 @@ class PublishSimulateDownloadTest : public PublishSimulateTest {
                       .exitCode,
                   0);
         EXPECT_EQ(
-            Run({"pack-parser", "--guid", kGuid, "--key", Path("keys/publisher.key"), "--in",
+            Run({"pack-parser", "--key", Path("keys/publisher.key"), "--in",
                  (fs::path(kParsers) / "loopshare.pas").string(), "--out", Path("Parser.zip")})
                 .exitCode,
             0);

@@ -14,6 +14,7 @@
 
 #include "support/child_process.h"
 #include "support/file_bytes.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
 #include "updateinfo/publisher_key.h"
@@ -25,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing::kAddressSanitizer;
 using testing::ReadBytes;
 using testing::WriteBytes;
 using ToolRun = testing::CapturedRun;
@@ -237,18 +239,6 @@ TEST_F(PublishTool, RefusesBadArgumentsAndUnreadableFiles) {
     ExpectRefused({"show-info", sample, "--mode"});
     ExpectRefused({"no-such-command"});
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // A document too large for the memory at hand is a clear error of the tool, never an abort.
 TEST_F(PublishTool, RunningOutOfMemoryIsAClearError) {

@@ -407,11 +407,6 @@ TEST_F(RetrievalTest, SignaturesAreCheckedForDocumentAndParserCode) {
             publisher.Zip(SignedInfoPackageEntries({{"v0.ini", goodDocument}}, kOtherGame,
                                                    publisher.SecretKey())),
             goodParser);
-    Publish("/other-game-parser/", goodInfo,
-            publisher.Zip(
-                {{"Parser.bin", ScrambleBytes(kCode, context.Retrieval.Scrambler)},
-                 {"Parser.sig", SignPublisherContent(SignedMessageHead::ParserCode(kOtherGame),
-                                                     kCode, publisher.SecretKey())}}));
     // Two signed documents of the same number: which one counted would hang on their order.
     Publish("/same-number/",
             publisher.InfoPackage({{"v5.ini", VersionDocument(12, "five")},
@@ -438,7 +433,6 @@ TEST_F(RetrievalTest, SignaturesAreCheckedForDocumentAndParserCode) {
         {"/unsigned-parser/", kInvalidParserCode},
         {"/moved/", kInvalidFile},
         {"/other-game-doc/", kInvalidFile},
-        {"/other-game-parser/", kInvalidParserCode},
         {"/same-number/", kInvalidFile},
     };
     for (const Case& c : cases) {
@@ -509,11 +503,31 @@ TEST_F(RetrievalTest, AForgedFailureTextOffersNothing) {
     }
 }
 
+// Two games' packages in one mirror folder beside its one parser package: each game's check
+// takes its own document and the same parser code.
+TEST_F(RetrievalTest, TwoGamesOfAFolderShareOneParserPackage) {
+    const std::string otherPackage = "11111111-2222-3333-4444-555555555556.zip";
+    const std::string otherDocument = VersionDocument(30, "the other game");
+    mirror.Serve("/good/" + otherPackage,
+                 {200, publisher.Zip(SignedInfoPackageEntries({{"v0.ini", otherDocument}},
+                                                              kOtherGame, publisher.SecretKey()))});
+    EXPECT_EQ(Run({Folder("/good/")}).ResultText, Delivered(goodDocument));
+    EXPECT_EQ(context.ParserCodeBuffer, kCode);
+
+    context.Config.GameGUID = kOtherGame;
+    context.ParserCodeBuffer.clear();
+    const GetInfoResult other = Run({Folder("/good/")});
+    EXPECT_EQ(other.ResultText, Delivered(otherDocument));
+    EXPECT_EQ(context.ParserCodeBuffer, kCode);
+    ASSERT_EQ(record.Attempts.size(), 1u);
+    EXPECT_EQ(record.Attempts[0].Url, Folder("/good/") + otherPackage);
+}
+
 TEST_F(RetrievalTest, TheParserEntryIsFoundWithoutRegardToCase) {
     const std::string code = "short";
     Publish("/upper-parser/", goodInfo,
             publisher.Zip({{"PARSER.BIN", ScrambleBytes(code, context.Retrieval.Scrambler)},
-                           {"parser.SIG", SignPublisherContent(SignedMessageHead::ParserCode(kGuid),
+                           {"parser.SIG", SignPublisherContent(SignedMessageHead::ParserCode(),
                                                                code, publisher.SecretKey())}}));
     const GetInfoResult result = Run({Folder("/upper-parser/")});
     EXPECT_EQ(result.ResultText, Delivered(goodDocument));

@@ -102,8 +102,8 @@ std::string TestPublisher::InfoPackage(const std::vector<InfoDocument>& document
 std::string TestPublisher::ParserPackage(const std::string& code,
                                          const ScramblerParams& params) const {
     return Zip({{"Parser.bin", ScrambleBytes(code, params)},
-                {"Parser.sig", SignPublisherContent(SignedMessageHead::ParserCode(gameGuid_), code,
-                                                    keys_.secretKey)}});
+                {"Parser.sig",
+                 SignPublisherContent(SignedMessageHead::ParserCode(), code, keys_.secretKey)}});
 }
 
 std::string VersionDocument(int version, const std::string& description) {

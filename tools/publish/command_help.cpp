@@ -51,8 +51,8 @@ const std::map<std::string, std::string, std::less<>>& HelpTexts() {
         {"pack-parser",
          "Compiles a parser script against the updater's host interface, then scrambles,\n"
          "signs and packs it as Parser.zip. Code that does not compile is refused with its\n"
-         "errors and their lines.\n"
-         "  --guid GUID            the game's GUID; the signature names it\n"
+         "errors and their lines. The signature names no game: one Parser.zip serves every\n"
+         "game whose package lies in the same mirror folder.\n"
          "  --key SECRETFILE       the publisher's secret key\n"
          "  --in Parser.pas        the script\n"
          "  --out Parser.zip       the package to write\n"},

@@ -13,7 +13,7 @@ const std::vector<Command>& Commands() {
          "pack-info --guid GUID --key SECRETFILE --out FILE.zip [--allow-unverified] DOC...",
          RunPackInfo},
         {"game-info", "game-info --guid GUID [--component NAME]...", RunGameInfo},
-        {"pack-parser", "pack-parser --guid GUID --key SECRETFILE --in Parser.pas --out Parser.zip",
+        {"pack-parser", "pack-parser --key SECRETFILE --in Parser.pas --out Parser.zip",
          RunPackParser},
         {"run-parser",
          "run-parser --script Parser.pas --link URL [--name NAME] [--user-agent UA] "

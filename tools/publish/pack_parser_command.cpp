@@ -19,11 +19,17 @@
 namespace corvane::publish {
 
 int RunPackParser(const std::vector<std::string>& args) {
+    // "guid" is known only to be refused: an old publishing script that passes it must not
+    // take the package for one game's alone.
     const CommandLine commandLine(args, {"guid", "key", "in", "out"});
     if (!commandLine.Positional().empty()) {
         throw UsageError("takes no FILE arguments");
     }
-    const std::string guid = GuidFromOption(commandLine.Required("guid"));
+    if (commandLine.Value("guid")) {
+        throw UsageError(
+            "--guid is no longer taken: the parser's signature names no game, and "
+            "one Parser.zip serves every game whose package lies beside it");
+    }
     const std::filesystem::path keyPath = PathFromUtf8(commandLine.Required("key"));
     const std::filesystem::path inPath = PathFromUtf8(commandLine.Required("in"));
     const std::filesystem::path outPath = PathFromUtf8(commandLine.Required("out"));
@@ -40,12 +46,12 @@ int RunPackParser(const std::vector<std::string>& args) {
     }
     const PublisherSecretKey key = ReadSecretKeyFile(keyPath);
     // The program checks the signature over the code as it unscrambles it, so the plain
-    // bytes are what is signed, for this game alone.
+    // bytes are what is signed, for every game of the mirror folder.
     const std::vector<ZipPackageEntry> entries = {
         {"Parser.bin", ScrambleBytes(code, BuiltInScramblerParams())},
-        {"Parser.sig", SignPublisherContent(SignedMessageHead::ParserCode(guid), code, key)},
+        {"Parser.sig", SignPublisherContent(SignedMessageHead::ParserCode(), code, key)},
     };
-    nlohmann::ordered_json result = WriteSignedPackage(outPath, entries, guid, key);
+    nlohmann::ordered_json result = WriteSignedPackage(outPath, entries, std::nullopt, key);
     result["ParserCodeBytes"] = code.size();
     std::cout << result.dump(2) << '\n';
     return 0;

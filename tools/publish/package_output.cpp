@@ -10,7 +10,7 @@ namespace corvane::publish {
 
 nlohmann::ordered_json WriteSignedPackage(const std::filesystem::path& outPath,
                                           const std::vector<ZipPackageEntry>& entries,
-                                          std::string_view gameGuid,
+                                          std::optional<std::string_view> gameGuid,
                                           const PublisherSecretKey& key) {
     std::string errorText;
     if (!WriteZipPackage(outPath, entries, errorText)) {
@@ -18,7 +18,9 @@ nlohmann::ordered_json WriteSignedPackage(const std::filesystem::path& outPath,
     }
     nlohmann::ordered_json report;
     report["Package"] = PathToUtf8(outPath);
-    report["SignedGuid"] = SignedGuidText(gameGuid);
+    if (gameGuid) {
+        report["SignedGuid"] = SignedGuidText(*gameGuid);
+    }
     report["PublicKey"] = key.PublicKey().ToBase64();
     auto names = nlohmann::ordered_json::array();
     for (const auto& entry : entries) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,11 +11,13 @@
 
 namespace corvane::publish {
 
-// Writes a package signed with key for the game gameGuid and gives the report both pack
-// commands print: the package's path, the game as the signatures name it, the key's public
-// half and the entries' names. Throws std::runtime_error when the package cannot be written.
+// Writes a package signed with key and gives the report both pack commands print: the
+// package's path, the game as the signatures name it (only when they name one), the key's
+// public half and the entries' names. Throws std::runtime_error when the package cannot be
+// written.
 nlohmann::ordered_json WriteSignedPackage(const std::filesystem::path& outPath,
                                           const std::vector<ZipPackageEntry>& entries,
-                                          std::string_view gameGuid, const PublisherSecretKey& key);
+                                          std::optional<std::string_view> gameGuid,
+                                          const PublisherSecretKey& key);
 
 }  // namespace corvane::publish

@@ -1,9 +1,7 @@
 #include <chrono>
-#include <future>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "command_line.h"
@@ -96,30 +94,15 @@ int RunParser(const std::vector<std::string>& args) {
     }
     input.ConnectTimeout = timeout;
     input.ReadTimeout = timeout;
+    input.TimeLimit = timeLimit;
 
-    // The time limit cancels the stage as the user's Cancel would.
-    std::promise<void> finished;
-    std::thread watchdog([&cancel, timeLimit, done = finished.get_future()] {
-        if (done.wait_for(timeLimit) == std::future_status::timeout) {
-            cancel.Cancel();
-        }
-    });
     ParserStageResult result;
-    try {
-        RunOnThreadWithStack(script::kScriptStackSize,
-                             [&] { result = RunParserStage(input, code); });
-    } catch (...) {
-        finished.set_value();
-        watchdog.join();
-        throw;
-    }
-    finished.set_value();
-    watchdog.join();
+    RunOnThreadWithStack(script::kScriptStackSize, [&] { result = RunParserStage(input, code); });
 
     for (const script::ScriptMessage& error : result.CompileErrors) {
         std::cerr << scriptFile << ':' << error.line << ": " << error.message << '\n';
     }
-    if (result.Cancelled) {
+    if (result.TimedOut) {
         std::cerr << scriptFile << ": stopped at the time limit of " << timeLimit.count()
                   << " s (--time-limit SECONDS)\n";
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "script/console.h"
 #include "script/script_engine.h"
 #include "script/stack_floor.h"
+#include "support/sanitizer.h"
 #include "unit/script/script_runner.h"
 
 namespace corvane::script {
@@ -92,6 +94,122 @@ end.)",
     EXPECT_EQ(run.output,
               "string capped at 512\narray capped\nStringOfChar capped\n"
               "rows times columns capped\nReplaceStr capped\nwidth capped\ndecimals capped\n");
+}
+
+// However a script keeps what it makes (strings, arrays, records, objects, one growing
+// string), all of it together stops at the run's bound with an EOutOfMemory the script can
+// catch, and what it lets go is room again.
+struct MemoryCase {
+    const char* name;
+    const char* program;
+};
+
+class MemoryBoundTest : public ::testing::TestWithParam<MemoryCase> {};
+
+TEST_P(MemoryBoundTest, TheRunStopsAtItsBoundAndGoesOn) {
+    ScriptLimits limits;
+    limits.maxMemoryBytes = std::size_t{4} << 20;
+    const auto run = RunProgram(GetParam().program, limits);
+    ASSERT_TRUE(run.compiled) << run.errors.front().message;
+    EXPECT_TRUE(run.result.ok) << run.result.exceptionClass << ": " << run.result.message;
+    EXPECT_EQ(run.output,
+              "Out of memory: the script's strings and arrays would take more than 4 MiB\n"
+              "again\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, MemoryBoundTest,
+                         ::testing::Values(MemoryCase{"PagesInAnArray", R"(
+var pages: array of string; n: Integer;
+begin
+  n := 0;
+  try
+    while True do begin
+      SetLength(pages, n + 1); pages[n] := StringOfChar('p', 20000); Inc(n);
+    end;
+  except on E: EOutOfMemory do WriteLn(E.Message); end;
+  pages := nil;
+  SetLength(pages, 10); pages[9] := StringOfChar('p', 20000); WriteLn('again');
+end.)"},
+                                           MemoryCase{"SmallStringsInObjects", R"(
+type TNode = class Next: TNode; Name: string; end;
+var head, node: TNode; n: Integer;
+begin
+  head := nil; n := 0;
+  try
+    while True do begin
+      node := TNode.Create; node.Next := head; node.Name := 'node ' + IntToStr(n);
+      head := node; Inc(n);
+    end;
+  except on E: EOutOfMemory do WriteLn(E.Message); end;
+  head := nil; node := nil;
+  node := TNode.Create; node.Name := 'one ' + IntToStr(n); WriteLn('again');
+end.)"},
+                                           MemoryCase{"RowsOfNumbers", R"(
+var rows: array of array of Integer; n: Integer;
+begin
+  n := 0;
+  try
+    while True do begin
+      SetLength(rows, n + 1); SetLength(rows[n], 5000); Inc(n);
+    end;
+  except on E: EOutOfMemory do WriteLn(E.Message); end;
+  rows := nil;
+  SetLength(rows, 2, 5000); WriteLn('again');
+end.)"},
+                                           MemoryCase{"RecordsWithStrings", R"(
+type TLine = record Key, Value: string; end;
+var lines: array of TLine; n: Integer;
+begin
+  n := 0;
+  try
+    while True do begin
+      if n = Length(lines) then SetLength(lines, 2 * n + 16);
+      lines[n].Key := 'k' + IntToStr(n);
+      lines[n].Value := StringOfChar('v', 100); Inc(n);
+    end;
+  except on E: EOutOfMemory do WriteLn(E.Message); end;
+  lines := nil;
+  SetLength(lines, 100); WriteLn('again');
+end.)"},
+                                           MemoryCase{"OneGrowingString", R"(
+var s: string;
+begin
+  s := 'x';
+  try
+    while True do s := s + 'some text of a page ';
+  except on E: EOutOfMemory do WriteLn(E.Message); end;
+  s := '';
+  s := StringOfChar('y', 100000); WriteLn('again');
+end.)"},
+                                           MemoryCase{"CopiesOfAnArray", R"(
+var a: array of Integer; copies: array of array of Integer; n: Integer;
+begin
+  SetLength(a, 10000); n := 0;
+  try
+    while True do begin
+      SetLength(copies, n + 1); copies[n] := Copy(a, 0, Length(a)); Inc(n);
+    end;
+  except on E: EOutOfMemory do WriteLn(E.Message); end;
+  copies := nil;
+  SetLength(copies, 1); copies[0] := Copy(a, 0, 10); WriteLn('again');
+end.)"}),
+                         [](const ::testing::TestParamInfo<MemoryCase>& param) {
+                             return param.param.name;
+                         });
+
+// The default bound holds a script that keeps every page it fetched, and the process stays
+// near it: the pages are counted, not just the array that holds them.
+TEST(ScriptLimitsTest, KeepingEveryPageStopsAtTheDefaultBound) {
+    const std::filesystem::path dir = testing::GoldenDir();
+    const auto run = RunProgram(testing::ReadFile(dir / "memory_bound.pas"));
+    ASSERT_TRUE(run.compiled) << run.errors.front().message;
+    EXPECT_EQ(run.output, testing::ReadFile(dir / "memory_bound.out"));
+    if (corvane::testing::kAddressSanitizer) {
+        return;  // its quarantine keeps freed pages resident
+    }
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 768L * 1024) << "peak resident KiB";
 }
 
 // A width that Format takes from its arguments is bounded like one written in the format.

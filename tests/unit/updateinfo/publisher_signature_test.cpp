@@ -39,9 +39,8 @@ TEST(PublisherSignature, SignsTheMessagesByteForByte) {
         document));
     const std::string code = "begin end.";
     const std::string parser =
-        SignPublisherContent(SignedMessageHead::ParserCode(kGuid), code, publisher.secretKey);
-    EXPECT_TRUE(verifies("corvane-parser-v2\0"s + "0A1B2C3D-0000-4000-8000-00000000ABCD\0"s + code,
-                         parser));
+        SignPublisherContent(SignedMessageHead::ParserCode(), code, publisher.secretKey);
+    EXPECT_TRUE(verifies("corvane-parser-v3\0"s + code, parser));
     EXPECT_EQ(SignedGuidText(kGuid), "0A1B2C3D-0000-4000-8000-00000000ABCD");
 }
 
@@ -82,7 +81,7 @@ TEST(PublisherSignature, VerifiesOnlyTheSignedBytesByATrustedKey) {
         SignedMessageHead::VersionInfoDocument(kGuid, "v12.ini"),
         SignedMessageHead::VersionInfoDocument(kGuid, "V0.ini"),
         SignedMessageHead::VersionInfoDocument(kOtherGuid, "v0.ini"),
-        SignedMessageHead::ParserCode(kGuid),
+        SignedMessageHead::ParserCode(),
     };
     for (const auto& other : elsewhere) {
         EXPECT_FALSE(verify(other, kDocument, signature, {publisher.publicKey}));
@@ -108,19 +107,30 @@ TEST(PublisherSignature, TheInPlaceCheckFitsTheHeadIntoTheEntrysHeadroom) {
     EXPECT_EQ(entry, kDocument);
 }
 
-TEST(PublisherSignature, SignsParserCodeForItsGameAlone) {
+// Parser code names no game; its signature passes for nothing but parser code, and one made
+// the old way, for one game, no longer passes.
+TEST(PublisherSignature, SignsParserCodeForNoGameInParticular) {
     const PublisherKeyPair publisher = GeneratePublisherKeyPair();
     const std::string code = "begin DirectUrl := ''; end.";
     const std::string signature =
-        SignPublisherContent(SignedMessageHead::ParserCode(kGuid), code, publisher.secretKey);
-    EXPECT_TRUE(VerifyPublisherSignature(SignedMessageHead::ParserCode(kGuid), code, signature,
+        SignPublisherContent(SignedMessageHead::ParserCode(), code, publisher.secretKey);
+    EXPECT_TRUE(VerifyPublisherSignature(SignedMessageHead::ParserCode(), code, signature,
                                          {publisher.publicKey}));
-    EXPECT_FALSE(VerifyPublisherSignature(SignedMessageHead::ParserCode(kOtherGuid), code,
-                                          signature, {publisher.publicKey}));
     EXPECT_FALSE(VerifyPublisherSignature(SignedMessageHead::VersionInfoDocument(kGuid, ""), code,
                                           signature, {publisher.publicKey}));
-    EXPECT_FALSE(
-        VerifyPublisherSignature(SignedMessageHead::ParserCode(kGuid), code, signature, {}));
+    EXPECT_FALSE(VerifyPublisherSignature(SignedMessageHead::ParserCode(), code, signature, {}));
+
+    using namespace std::string_literals;
+    const std::string oldMessage =
+        "corvane-parser-v2\0"s + "0A1B2C3D-0000-4000-8000-00000000ABCD\0"s + code;
+    unsigned char oldSignature[crypto_sign_BYTES];
+    crypto_sign_detached(oldSignature, nullptr,
+                         reinterpret_cast<const unsigned char*>(oldMessage.data()),
+                         oldMessage.size(), publisher.secretKey.bytes().data());
+    const std::string oldText = Base64Encode(
+        std::string_view(reinterpret_cast<const char*>(oldSignature), sizeof oldSignature));
+    EXPECT_FALSE(VerifyPublisherSignature(SignedMessageHead::ParserCode(), code, oldText,
+                                          {publisher.publicKey}));
 }
 
 TEST(PublisherKey, TextFormsRoundTripAndRejectDamage) {
