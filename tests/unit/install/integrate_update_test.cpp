@@ -160,6 +160,14 @@ TEST_F(IntegrateUpdateTest, ConfigIniKeepsTheEntriesInOrderAndAddsTheUpdateLast)
          *EncodeText("[Entry #1]\r\nPath=A.exe\r\nName=Русский\r\n", TextEncoding::Utf16LeBom), "",
          "[Entry #1]\r\nPath=A.exe\r\nName=\xD0\xF3\xF1\xF1\xEA\xE8\xE9\r\n\r\n"
          "[Entry #2]\r\nPath=Game_Update_12.exe\r\nParams=/VERYSILENT\r\n\r\n"},
+        {"UTF-16BE with its mark",
+         *EncodeText("[Entry #1]\r\nPath=A.exe\r\nName=Русский\r\n", TextEncoding::Utf16BeBom), "",
+         "[Entry #1]\r\nPath=A.exe\r\nName=\xD0\xF3\xF1\xF1\xEA\xE8\xE9\r\n\r\n"
+         "[Entry #2]\r\nPath=Game_Update_12.exe\r\nParams=/VERYSILENT\r\n\r\n"},
+        {"UTF-16BE without a mark",
+         *EncodeText("[Entry #1]\r\nPath=A.exe\r\n", TextEncoding::Utf16Be), "",
+         "[Entry #1]\r\nPath=A.exe\r\n\r\n"
+         "[Entry #2]\r\nPath=Game_Update_12.exe\r\nParams=/VERYSILENT\r\n\r\n"},
         {"a text Windows-1251 cannot hold goes as UTF-16",
          "\xEF\xBB\xBF[Entry #1]\r\nPath=A.exe\r\nName=日本\r\n", "",
          *EncodeText("[Entry #1]\r\nPath=A.exe\r\nName=日本\r\n\r\n"

@@ -256,6 +256,10 @@ TEST_F(IniFileOnDisk, SavingKeepsTheFileEncoding) {
          *EncodeText(after, TextEncoding::Utf16LeBom)},
         {"UTF-16LE without BOM", *EncodeText(before, TextEncoding::Utf16Le),
          *EncodeText(after, TextEncoding::Utf16Le)},
+        {"UTF-16BE with BOM", *EncodeText(before, TextEncoding::Utf16BeBom),
+         *EncodeText(after, TextEncoding::Utf16BeBom)},
+        {"UTF-16BE without BOM", *EncodeText(before, TextEncoding::Utf16Be),
+         *EncodeText(after, TextEncoding::Utf16Be)},
         {"UTF-8 without BOM", before, after},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + before, "\xEF\xBB\xBF" + after},
         // Windows-1251 cannot hold the snowman: the file turns UTF-8 rather than lose it.
