@@ -139,7 +139,6 @@ IniFile IniFile::Load(const fs::path& path, IniReadRules rules) {
     std::string errorText;
     switch (ReadRegularFile(path, kMaxIniFileBytes, bytes, errorText)) {
         case FileReadResult::Read:
-            break;
         case FileReadResult::Missing:
             break;
         case FileReadResult::NotRegularFile:
