@@ -1,6 +1,5 @@
 #include "download/parser_script_host.h"
 
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -10,6 +9,7 @@
 #include "download/script_file_access.h"
 #include "download/script_http_classes.h"
 #include "download/script_string_list.h"
+#include "platform/regular_file.h"
 #include "script/script_watchdog.h"
 #include "text/encoding.h"
 #include "text/path_text.h"
@@ -35,16 +35,12 @@ void RegisterParserHost(ParserHostContext& context) {
 
 // /USEPARSERPAS: the author's file replaces the code of the package.
 bool ReloadParserPas(const std::filesystem::path& path, std::string& buffer, std::string& error) {
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-    if (!sizeError && size > kMaxScriptFileBytes) {
-        error = FormatText("The parser script \"%s\" is too large.", {PathToUtf8(path)});
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(sizeError ? 0 : static_cast<std::size_t>(size), '\0');
-    if (sizeError || !in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        error = FormatText("The parser script \"%s\" could not be read.", {PathToUtf8(path)});
+    // A FIFO or a device there is refused, never waited on.
+    std::string bytes;
+    std::string cause;
+    if (ReadRegularFile(path, kMaxScriptFileBytes, bytes, cause) != FileReadResult::Read) {
+        error =
+            FormatText("The parser script \"%s\" could not be read: %s", {PathToUtf8(path), cause});
         return false;
     }
     buffer = std::move(bytes);

@@ -1,12 +1,12 @@
 #include "download/script_file_access.h"
 
-#include <cerrno>
-#include <fstream>
 #include <system_error>
 
+#include "platform/regular_file.h"
 #include "script/host_call.h"
 #include "text/encoding.h"
 #include "text/path_text.h"
+#include "text/string_utils.h"
 #include "text/text_format.h"
 
 namespace corvane {
@@ -25,8 +25,18 @@ constexpr std::string_view kRefusedCharacters = "/\\:<>\"|?*";
                    {name}));
 }
 
-std::string ErrnoText() {
-    return std::generic_category().message(errno);
+// Windows opens a device for these names in any folder and with any extension.
+bool IsDeviceName(std::string_view name) {
+    const std::string stem = AsciiLower(name.substr(0, name.find('.')));
+    static constexpr std::string_view kDevices[] = {"con", "prn",    "aux",
+                                                    "nul", "conin$", "conout$"};
+    for (const std::string_view device : kDevices) {
+        if (stem == device) {
+            return true;
+        }
+    }
+    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) &&
+           stem[3] >= '0' && stem[3] <= '9';
 }
 
 }  // namespace
@@ -43,13 +53,10 @@ std::optional<std::filesystem::path> ScriptFilePath(const std::filesystem::path&
             return std::nullopt;
         }
     }
-    std::filesystem::path path = updatesFolder / PathFromUtf8(name);
-    // The name holds no separator, so only a link placed there could lead elsewhere.
-    std::error_code ignored;
-    if (std::filesystem::is_symlink(path, ignored)) {
+    if (IsDeviceName(name)) {
         return std::nullopt;
     }
-    return path;
+    return updatesFolder / PathFromUtf8(name);
 }
 
 void WriteScriptFile(const std::filesystem::path& updatesFolder, std::string_view name,
@@ -60,16 +67,12 @@ void WriteScriptFile(const std::filesystem::path& updatesFolder, std::string_vie
     }
     std::error_code error;
     std::filesystem::create_directories(updatesFolder, error);
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        throw script::ScriptException(
-            "EFCreateError", FormatText("Cannot create file \"%s\": %s", {name, ErrnoText()}));
-    }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        throw script::ScriptException(
-            "EFCreateError", FormatText("Cannot write file \"%s\": %s", {name, ErrnoText()}));
+    // The folder is ours: a link or a FIFO a script (or anyone) left at the name is replaced,
+    // never written through or waited on.
+    std::string cause;
+    if (!ReplaceWithNewFile(*path, text, cause)) {
+        throw script::ScriptException("EFCreateError",
+                                      FormatText("Cannot create file \"%s\": %s", {name, cause}));
     }
 }
 
@@ -78,23 +81,11 @@ std::string ReadScriptFile(const std::filesystem::path& updatesFolder, std::stri
     if (!path) {
         Refuse("EFOpenError", name);
     }
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(*path, error);
-    if (error) {
-        throw script::ScriptException(
-            "EFOpenError", FormatText("Cannot open file \"%s\": %s", {name, error.message()}));
-    }
-    if (size > kMaxScriptFileBytes) {
-        throw script::ScriptException(
-            "EFOpenError", FormatText("Cannot open file \"%s\": it is larger than %d bytes",
-                                      {name, static_cast<std::int64_t>(kMaxScriptFileBytes)}));
-    }
-    std::ifstream in(*path, std::ios::binary);
-    // Read no more than was measured: a file that grows meanwhile cannot pass the cap.
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        throw script::ScriptException(
-            "EFOpenError", FormatText("Cannot read file \"%s\": %s", {name, ErrnoText()}));
+    std::string bytes;
+    std::string cause;
+    if (ReadRegularFile(*path, kMaxScriptFileBytes, bytes, cause) != FileReadResult::Read) {
+        throw script::ScriptException("EFOpenError",
+                                      FormatText("Cannot open file \"%s\": %s", {name, cause}));
     }
     return DecodeText(bytes).text;
 }

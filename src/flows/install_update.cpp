@@ -73,8 +73,10 @@ void UpdateFlows::InstallUpdate() {
                 // A download arrives without the right to run; the file is the signed one,
                 // so its owner may now run it (a Windows installer runs through Wine anyway).
                 std::error_code ignored;
+                // Never through a link: the right goes to the file checked, not to one a link
+                // put there meanwhile would lead to.
                 fs::permissions(context_.PatchFilePath, fs::perms::owner_exec,
-                                fs::perm_options::add, ignored);
+                                fs::perm_options::add | fs::perm_options::nofollow, ignored);
                 const KeepAliveWait wait{
                     [this](const std::function<bool()>& done) { WaitFor(done); },
                     [this] { view_.Wake(); }};

@@ -60,8 +60,9 @@ void UpdateFlows::TorrentFileOpen() {
     const fs::path desktop = FindDesktop(services_.desktopDir);
     fs::path target = desktop.empty() ? file : desktop / name;
     std::error_code error;
-    // A file of that name on the desktop is the user's: it stays, and is what opens.
-    if (target != file && !fs::exists(target, error)) {
+    // A file of that name on the desktop is the user's: it stays, and is what opens. So does
+    // a link of that name, which the copy below would otherwise write through.
+    if (target != file && !fs::exists(fs::symlink_status(target, error))) {
         fs::rename(file, target, error);
         if (error && fs::copy_file(file, target, error)) {
             fs::remove(file, error);  // another file system: the desktop got a copy

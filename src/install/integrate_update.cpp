@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/path_kind.h"
 #include "settings/ini_file.h"
 #include "settings/replace_file.h"
 #include "text/delimited_list.h"
@@ -22,6 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kEntryPrefix = "Entry #";
+constexpr std::string_view kLinkRefusedText =
+    "\"%s\" is a link; integration writes nothing through a link.";
+constexpr std::string_view kNotFolderText = "\"%s\" is not a folder.";
+constexpr std::string_view kNotFileText = "\"%s\" is not a regular file (a pipe or a device).";
 
 bool IsDvdName(std::string_view name) {
     return StartsWithIgnoreCase(name, "DVD");
@@ -168,7 +173,11 @@ class Integration {
         if (IsDvdName(PathToUtf8(setup.filename()))) {
             setup = setup.parent_path();
         }
-        target_ = EntryIn(LastDvdFolder(setup), "Updates");
+        const fs::path dvd = LastDvdFolder(setup);
+        if (dvd != setup) {
+            dvdFolder_ = dvd;
+        }
+        target_ = EntryIn(dvd, "Updates");
         result_.Target = target_;
         madeByThisRun_ = FirstMissingFolder(target_);
     }
@@ -196,6 +205,9 @@ class Integration {
                 IntegrationError::CopyFailed,
                 FormatText("The update's file name \"%s\" names no file.", {info_.PatchName}));
         }
+        if (!CheckPlacesWritten()) {
+            return false;
+        }
         if (info_.HasIntegrateReqPrevFiles && !BringRequiredUpdates()) {
             return false;
         }
@@ -214,6 +226,48 @@ class Integration {
         result_.ErrorKind = kind;
         result_.ErrorText = std::move(text);
         return false;
+    }
+
+    // Before anything changes: the folders written into and the files written are taken as
+    // they stand, never as a link (or junction) to somewhere outside the repack, and a pipe
+    // or a device is never opened.
+    bool CheckPlacesWritten() {
+        std::vector<fs::path> folders = {target_};
+        if (!dvdFolder_.empty()) {
+            folders.insert(folders.begin(), dvdFolder_);
+        }
+        for (const fs::path& folder : folders) {
+            const PathKind kind = KindAt(folder);
+            if (kind == PathKind::Link) {
+                return Fail(IntegrationError::CopyFailed,
+                            FormatText(kLinkRefusedText, {PathToUtf8(folder)}));
+            }
+            if (kind != PathKind::Folder && kind != PathKind::Missing) {
+                return Fail(IntegrationError::CopyFailed,
+                            FormatText(kNotFolderText, {PathToUtf8(folder)}));
+            }
+        }
+        std::vector<fs::path> files = {EntryIn(target_, "Config.ini"),
+                                       EntryIn(target_, patchFileName_)};
+        if (info_.HasIntegrateReqPrevFiles) {
+            for (const std::string& name : FileNamesOfList(info_.IntegrateReqPrevFiles)) {
+                if (NamesFileInFolder(name)) {
+                    files.push_back(EntryIn(target_, name));
+                }
+            }
+        }
+        for (const fs::path& file : files) {
+            const PathKind kind = KindAt(file);
+            if (kind == PathKind::Link) {
+                return Fail(IntegrationError::CopyFailed,
+                            FormatText(kLinkRefusedText, {PathToUtf8(file)}));
+            }
+            if (kind == PathKind::Other) {
+                return Fail(IntegrationError::CopyFailed,
+                            FormatText(kNotFileText, {PathToUtf8(file)}));
+            }
+        }
+        return true;
     }
 
     void CreateTarget() {
@@ -249,10 +303,6 @@ class Integration {
         std::error_code ec;
         if (fs::equivalent(source, dest, ec)) {
             return true;  // the program's updates folder is the repack's: nothing to copy
-        }
-        // A link there is replaced by the file, never written through to where it points.
-        if (fs::is_symlink(fs::symlink_status(dest, ec))) {
-            fs::remove(dest, ec);
         }
         std::string errorText;
         if (!CustomCopyFile(source, dest, errorText, request_.CopyUi)) {
@@ -320,6 +370,7 @@ class Integration {
     UpdateInfo& info_;
     const std::string patchFileName_;
     std::vector<std::string> replacedNames_;
+    fs::path dvdFolder_;  // empty: the setup folder has no "DVD*" folders
     fs::path target_;
     fs::path madeByThisRun_;
     IntegrationResult result_;

@@ -45,7 +45,10 @@ struct IntegrationResult {
 // earlier updates it needs are brought from UpdatesDir, the update is copied, the ones it
 // replaces are deleted, and its entry goes last into "Config.ini", whose entries are
 // renumbered from 1. Every name from the document is reduced to its file-name part and
-// never names a file outside that folder. "Config.ini" is replaced whole or not at all. A
+// never names a file outside that folder. Before anything changes, a link (or junction) at
+// the "DVD*" folder, the updates folder, "Config.ini" or a file to be written, and a pipe or
+// device at such a file, fail as CopyFailed with a text that names it: integration never
+// writes, copies or deletes through a link. "Config.ini" is replaced whole or not at all. A
 // target folder this run made is removed again when "Config.ini" was not written.
 // info.IntegrateInfo keeps the text of the update's entry as written (without its header
 // line), so a second run finds it prepared.

@@ -4,8 +4,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace corvane {
+
+// The error text of a name at which something other than a regular file stands.
+inline constexpr std::string_view kNotRegularFileText =
+    "Not a regular file (a link, a folder, a pipe or a device)";
 
 // A file opened for a block-wise copy, with the sharing the copy allows: other programs
 // may go on reading and writing both files. Errors come back as the system's own
@@ -19,9 +24,14 @@ class BlockFile {
     BlockFile& operator=(BlockFile&& other) noexcept;
     ~BlockFile();
 
-    // Opens an existing file for reading.
+    // Opens an existing regular file for reading. Anything else at the name (a symbolic
+    // link or junction, a folder, a FIFO, a device) is refused with kNotRegularFileText
+    // without being followed or waited on.
     bool OpenForRead(const std::filesystem::path& path, std::string& errorText);
-    // Creates the file for writing, replacing one of that name.
+    // Creates a new file for writing. Whatever stands at the name and is not a folder (a
+    // file, a link, a FIFO) is removed first, so a link is replaced and never written
+    // through; the file is then created exclusively, never following a link that appears
+    // meanwhile.
     bool CreateForWrite(const std::filesystem::path& path, std::string& errorText);
 
     bool Size(std::uint64_t& size, std::string& errorText) const;

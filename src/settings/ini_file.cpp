@@ -1,11 +1,10 @@
 #include "settings/ini_file.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
+#include "platform/path_kind.h"
+#include "platform/regular_file.h"
 #include "settings/ini_value.h"
 #include "settings/replace_file.h"
 #include "text/path_text.h"
@@ -136,29 +135,22 @@ IniFile IniFile::Load(const fs::path& path, IniReadRules rules) {
     IniFile file;
     file.path_ = path;
     file.rules_ = rules;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) {
-        file.SetText("");
-        return file;
-    }
     std::string bytes;
-    if (status.type() == fs::file_type::none) {
-        file.loadError_ = ReadFailure(path, ec.message());
-    } else if (fs::is_directory(status)) {
-        file.loadError_ = ReadFailure(path, "it is a folder");
-    } else {
-        errno = 0;
-        std::ifstream in(path, std::ios::binary);
-        if (in.is_open()) {
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        if (!in.is_open() || in.bad()) {
-            const int error = errno;
-            file.loadError_ = ReadFailure(
-                path, error != 0 ? std::generic_category().message(error) : "read error");
-            bytes.clear();
-        }
+    std::string errorText;
+    switch (ReadRegularFile(path, kMaxIniFileBytes, bytes, errorText)) {
+        case FileReadResult::Read:
+        case FileReadResult::Missing:
+            break;
+        case FileReadResult::NotRegularFile:
+            // A folder keeps its name from being ours; a link, a FIFO or a device there is
+            // not read (nor waited on), and Save puts a file of our own in its place.
+            if (KindAt(path) == PathKind::Folder) {
+                file.loadError_ = ReadFailure(path, "it is a folder");
+            }
+            break;
+        case FileReadResult::Failed:
+            file.loadError_ = ReadFailure(path, errorText);
+            break;
     }
     if (bytes.empty()) {
         file.SetText("");

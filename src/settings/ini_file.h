@@ -13,6 +13,9 @@
 
 namespace corvane {
 
+// The largest INI file read; none of ours comes near it.
+inline constexpr std::uintmax_t kMaxIniFileBytes = std::uintmax_t{64} << 20;
+
 // How values are read. The settings files follow the Windows profile functions (one
 // enclosing pair of " or ' removed, 2047 characters at most); the version-info document
 // takes values exactly as written, however long.
@@ -58,7 +61,9 @@ struct IniSection {
 class IniFile {
   public:
     // A missing or unreadable file gives an empty document bound to that path. A file that
-    // exists but cannot be read is never replaced by Save: its contents are unknown to us.
+    // exists but cannot be read (no access, larger than kMaxIniFileBytes, a folder) is never
+    // replaced by Save: its contents are unknown to us. A link, a FIFO or a device at the
+    // name is neither followed nor waited on: it reads as no file, and Save replaces it.
     static IniFile Load(const std::filesystem::path& path, IniReadRules rules = {});
     static IniFile FromText(std::string_view utf8Text, IniReadRules rules = {});
     // Keeps the selected keys of the first occurrence of each selected section and nothing

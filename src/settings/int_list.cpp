@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <fstream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "text/path_text.h"
 #include "text/text_format.h"
 
@@ -230,23 +231,26 @@ void TIntList::LoadFromStream(std::istream& Stream) {
 }
 
 void TIntList::SaveToFile(const std::filesystem::path& FileName) const {
-    std::ofstream file(FileName, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        throw EIntListStreamError(FormatText("Cannot create file \"%s\".", {PathToUtf8(FileName)}));
-    }
-    SaveToStream(file);
-    file.close();
-    if (!file) {
+    std::ostringstream stream(std::ios::binary);
+    SaveToStream(stream);
+    if (!stream) {
         throw EIntListStreamError(kWriteErrorText);
+    }
+    // A link at the name is replaced by the file, never written through.
+    std::string errorText;
+    if (!ReplaceWithNewFile(FileName, stream.str(), errorText)) {
+        throw EIntListStreamError(FormatText("Cannot create file \"%s\".", {PathToUtf8(FileName)}));
     }
 }
 
 void TIntList::LoadFromFile(const std::filesystem::path& FileName) {
-    std::ifstream file(FileName, std::ios::binary);
-    if (!file) {
+    std::string bytes;
+    std::string errorText;
+    if (ReadRegularFile(FileName, kMaxIntListFileBytes, bytes, errorText) != FileReadResult::Read) {
         throw EIntListStreamError(FormatText("Cannot open file \"%s\".", {PathToUtf8(FileName)}));
     }
-    LoadFromStream(file);
+    std::istringstream stream(bytes, std::ios::binary);
+    LoadFromStream(stream);
 }
 
 void TIntList::SetSorted(bool Value) {

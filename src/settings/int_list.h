@@ -30,6 +30,9 @@ struct TIntItem {
     void* FObject = nullptr;
 };
 
+// The largest file LoadFromFile reads: eight million values.
+inline constexpr std::uintmax_t kMaxIntListFileBytes = std::uintmax_t{64} << 20;
+
 // A list of signed 64-bit integers, each with an object reference. It keeps its entries in
 // one contiguous array that grows in steps, can keep them sorted, and tells listeners
 // before and after every change.
@@ -74,7 +77,10 @@ class TIntList {
     // are read raises EIntListStreamError and leaves the list empty: a list cut short would
     // look like a whole one, and values the stream does not hold are never made up.
     virtual void LoadFromStream(std::istream& Stream);
+    // A link at FileName is replaced by a new file, never written through.
     virtual void SaveToFile(const std::filesystem::path& FileName) const;
+    // Reads a regular file of at most kMaxIntListFileBytes; a link, a FIFO or a device at
+    // FileName is refused (EIntListStreamError) without being followed or waited on.
     virtual void LoadFromFile(const std::filesystem::path& FileName);
 
     TDuplicates Duplicates() const { return FDuplicates; }

@@ -1,11 +1,10 @@
 #include "settings/replace_file.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <random>
 #include <system_error>
 
+#include "platform/new_file.h"
 #include "text/hex_text.h"
 #include "text/path_text.h"
 #include "text/text_format.h"
@@ -19,12 +18,6 @@ std::string Failure(const fs::path& path, const std::string& cause) {
     return FormatText("Cannot write \"%s\": %s", {PathToUtf8(path), cause});
 }
 
-// The stream classes report no cause; the C library below them leaves it in errno.
-std::string LastErrorText() {
-    const int error = errno;
-    return error != 0 ? std::generic_category().message(error) : "the file cannot be written";
-}
-
 std::string RandomSuffix() {
     std::random_device device;
     const std::uint64_t value = (static_cast<std::uint64_t>(device()) << 32) ^ device();
@@ -35,49 +28,37 @@ std::string RandomSuffix() {
 
 bool ReplaceFileAtomically(const fs::path& path, std::string_view bytes, std::string& errorText) {
     std::error_code ec;
-    fs::path target = path;
-    // Replacing a link by a file would cut it off from what it points at.
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec) {
-            target = std::move(resolved);
-        }
-    }
-
+    // The new file is made under a name no one else has, never through a link, and then
+    // renamed over the old name: a link there is replaced, what it points at is untouched.
     fs::path temp;
-    std::ofstream out;
-    for (int attempt = 0; attempt < 8 && !out.is_open(); ++attempt) {
-        temp = target;
+    std::string createError;
+    bool created = false;
+    for (int attempt = 0; attempt < 8 && !created; ++attempt) {
+        temp = path;
         temp += "." + RandomSuffix() + ".tmp";
         if (fs::exists(fs::symlink_status(temp, ec))) {
             continue;
         }
-        errno = 0;
-        out.open(temp, std::ios::binary | std::ios::trunc);
-        if (!out.is_open()) {
-            errorText = Failure(path, LastErrorText());
+        createError.clear();
+        created = CreateNewFile(temp, bytes, FileVisibility::Normal, createError);
+        if (!created && fs::exists(fs::symlink_status(temp, ec))) {
+            continue;  // taken meanwhile
+        }
+        if (!created) {
+            errorText = Failure(path, createError);
             return false;
         }
     }
-    if (!out.is_open()) {
+    if (!created) {
         errorText = Failure(path, "no free name for a temporary file");
         return false;
     }
 
-    errno = 0;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out.fail()) {
-        errorText = Failure(path, LastErrorText());
-        fs::remove(temp, ec);
-        return false;
-    }
-
-    const fs::file_status old = fs::status(target, ec);
+    const fs::file_status old = fs::symlink_status(path, ec);
     if (!ec && fs::is_regular_file(old)) {
         fs::permissions(temp, old.permissions(), fs::perm_options::replace, ec);
     }
-    fs::rename(temp, target, ec);
+    fs::rename(temp, path, ec);
     if (ec) {
         errorText = Failure(path, ec.message());
         std::error_code ignored;

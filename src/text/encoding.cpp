@@ -137,6 +137,21 @@ std::string UnitsToUtf8(std::size_t count, UnitAt unitAt) {
     return out;
 }
 
+// A zero at every other byte of the first 64, from `first` on: plain text in UTF-16 without
+// a byte-order mark (odd offsets: little-endian, even: big-endian).
+bool ZeroAtEveryOtherByte(std::string_view bytes, std::size_t first) {
+    if (bytes.size() < 2) {
+        return false;
+    }
+    const std::size_t limit = bytes.size() < 64 ? bytes.size() : 64;
+    for (std::size_t i = first; i < limit; i += 2) {
+        if (bytes[i] != '\0') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Valid UTF-8 with every malformed byte replaced by U+FFFD, in one pass: what a round trip
 // through code points gives, without its buffers of four and two bytes a character.
 std::string RepairUtf8(std::string_view bytes) {
@@ -233,27 +248,42 @@ bool LooksLikeUtf16Le(std::string_view bytes) {
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
         return true;
     }
-    if (bytes.size() < 2) {
-        return false;
+    return ZeroAtEveryOtherByte(bytes, 1);
+}
+
+std::string Utf16BeBytesToUtf8(std::string_view bytes) {
+    return UnitsToUtf8(bytes.size() / 2, [bytes](std::size_t i) {
+        return static_cast<char16_t>((static_cast<unsigned char>(bytes[2 * i]) << 8) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1]));
+    });
+}
+
+std::string Utf8ToUtf16BeBytes(std::string_view text) {
+    std::string out;
+    const std::u16string units = Utf8ToUtf16(text);
+    out.reserve(units.size() * 2);
+    for (char16_t u : units) {
+        out += static_cast<char>(u >> 8);
+        out += static_cast<char>(u & 0xFF);
     }
-    const std::size_t limit = bytes.size() < 64 ? bytes.size() : 64;
-    for (std::size_t i = 1; i < limit; i += 2) {
-        if (bytes[i] != '\0') {
-            return false;
-        }
-    }
-    return true;
+    return out;
 }
 
 DecodedText DecodeText(std::string_view bytes) {
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
         return {Utf16LeBytesToUtf8(bytes.substr(2)), TextEncoding::Utf16LeBom};
     }
+    if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
+        return {Utf16BeBytesToUtf8(bytes.substr(2)), TextEncoding::Utf16BeBom};
+    }
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         return {RepairUtf8(bytes.substr(3)), TextEncoding::Utf8Bom};
     }
     if (LooksLikeUtf16Le(bytes)) {
         return {Utf16LeBytesToUtf8(bytes), TextEncoding::Utf16Le};
+    }
+    if (ZeroAtEveryOtherByte(bytes, 0)) {
+        return {Utf16BeBytesToUtf8(bytes), TextEncoding::Utf16Be};
     }
     if (IsValidUtf8(bytes)) {
         return {std::string(bytes), TextEncoding::Utf8};
@@ -273,6 +303,10 @@ std::optional<std::string> EncodeText(std::string_view utf8, TextEncoding encodi
             return Utf8ToUtf16LeBytes(utf8);
         case TextEncoding::Utf16LeBom:
             return "\xFF\xFE" + Utf8ToUtf16LeBytes(utf8);
+        case TextEncoding::Utf16Be:
+            return Utf8ToUtf16BeBytes(utf8);
+        case TextEncoding::Utf16BeBom:
+            return "\xFE\xFF" + Utf8ToUtf16BeBytes(utf8);
     }
     return std::nullopt;
 }

@@ -9,7 +9,7 @@ namespace corvane {
 // The encodings that text files reach us in. Files without a byte-order mark are
 // UTF-8 when their bytes are valid UTF-8, otherwise Windows-1251: the files come from
 // Russian Windows systems, whose ANSI code page that is.
-enum class TextEncoding { Utf8, Utf8Bom, Cp1251, Utf16Le, Utf16LeBom };
+enum class TextEncoding { Utf8, Utf8Bom, Cp1251, Utf16Le, Utf16LeBom, Utf16Be, Utf16BeBom };
 
 struct DecodedText {
     std::string text;  // UTF-8, without the byte-order mark
@@ -34,6 +34,14 @@ std::string Utf8ToUtf16LeBytes(std::string_view text);
 // offset of the first 64 bytes.
 bool LooksLikeUtf16Le(std::string_view bytes);
 
+// UTF-16BE bytes (an odd trailing byte is ignored) to UTF-8. Rare, but some editors save
+// it, and read as UTF-8 its zero bytes would hide every line.
+std::string Utf16BeBytesToUtf8(std::string_view bytes);
+std::string Utf8ToUtf16BeBytes(std::string_view text);
+
+// By the byte-order mark (UTF-16LE, UTF-16BE, UTF-8); without one, UTF-16LE or UTF-16BE
+// when the first 64 bytes have a zero at every odd or every even offset, else UTF-8 when
+// valid, else Windows-1251.
 DecodedText DecodeText(std::string_view bytes);
 
 // The bytes of a text in the given encoding, byte-order mark included where the

@@ -1,9 +1,10 @@
 #include "updateinfo/file_sha256.h"
 
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/block_file.h"
+#include "platform/path_kind.h"
 #include "text/path_text.h"
 #include "updateinfo/sha256.h"
 
@@ -16,30 +17,30 @@ std::string Sha256Hex(std::string_view bytes) {
 }
 
 bool Sha256OfFile(const std::filesystem::path& path, FileDigest& digest, std::string& errorText) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        errorText = "cannot read " + PathToUtf8(path) + ": it is a folder";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errorText = "cannot read " + PathToUtf8(path) +
-                    (std::filesystem::exists(path, error) ? ": access denied" : ": no such file");
+    // Only a regular file: a link there could lead the check (and the run after it) to a
+    // file of someone else's choosing, and a FIFO would never end.
+    BlockFile in;
+    std::string systemText;
+    if (!in.OpenForRead(path, systemText)) {
+        errorText = "cannot read " + PathToUtf8(path) + ": " +
+                    (KindAt(path) == PathKind::Missing ? "no such file" : systemText);
         return false;
     }
     try {
         Sha256 hash;
         std::vector<char> buffer(std::size_t{256} * 1024);
         std::uint64_t size = 0;
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
-               in.gcount() > 0) {
-            const auto count = static_cast<std::size_t>(in.gcount());
-            hash.Update(std::string_view(buffer.data(), count));
-            size += count;
-        }
-        if (in.bad()) {
-            errorText = "cannot read " + PathToUtf8(path) + ": read error";
-            return false;
+        for (;;) {
+            std::size_t got = 0;
+            if (!in.Read(buffer.data(), buffer.size(), got, systemText)) {
+                errorText = "cannot read " + PathToUtf8(path) + ": " + systemText;
+                return false;
+            }
+            if (got == 0) {
+                break;
+            }
+            hash.Update(std::string_view(buffer.data(), got));
+            size += got;
         }
         digest.Size = size;
         digest.Sha256 = hash.FinalHex();

@@ -9,6 +9,8 @@
 
 #include "download/script_file_access.h"
 #include "platform/thread_stack.h"
+#include "support/bounded_fifo.h"
+#include "support/file_bytes.h"
 #include "support/loopback_http_server.h"
 #include "support/loopback_mirror.h"
 #include "support/temp_dir.h"
@@ -542,16 +544,72 @@ end.
     EXPECT_FALSE(std::filesystem::exists(stage.updatesDir.Path().parent_path() / "escape.txt"));
 }
 
+// Whatever someone left at a script file's name: a link is replaced by the script's file
+// and never written or read through, a FIFO is never waited on.
+TEST(ParserStageTest, ScriptFilesNeverGoThroughALinkNorWaitOnAFifo) {
+    namespace fs = std::filesystem;
+    ParserStage stage;
+    testing::TempDir outsideDir;
+    const fs::path outside = outsideDir / "outside.txt";
+    testing::WriteBytes(outside, "not the script's\r\n");
+    fs::create_symlink(outside, stage.updatesDir / "link.txt");
+    fs::create_symlink(outsideDir / "nowhere.txt", stage.updatesDir / "dead.txt");
+    const fs::path fifo = stage.updatesDir / "fifo.txt";
+    ASSERT_TRUE(testing::MakeFifo(fifo));
+    ParserStageResult result;
+    ASSERT_TRUE(testing::FinishesWithoutWaitingOn(fifo, [&] {
+        result = stage.Run(R"pas(
+procedure Probe(const Name: string);
+var
+  back: TStringList;
+begin
+  back := TStringList.Create;
+  try back.LoadFromFile(Name); ShowMessage('read ' + back.Text);
+  except on E: EFOpenError do ShowMessage('not read'); end;
+  StrPost.SaveToFile(Name);
+  back.LoadFromFile(Name);
+  ShowMessage(back.Text);
+end;
+begin
+  StrPost.Add('the script''s');
+  Probe('link.txt');
+  Probe('dead.txt');
+  Probe('fifo.txt');
+end.
+)pas");
+    }));
+    const std::string saved = "the script's\r\n";
+    EXPECT_EQ(result.Messages,
+              (std::vector<std::string>{"not read", saved, "not read", saved, "not read", saved}))
+        << result.PaxExceptionMsg;
+    EXPECT_EQ(testing::ReadBytes(outside), "not the script's\r\n");
+    EXPECT_FALSE(fs::exists(outsideDir / "nowhere.txt"));
+    for (const char* name : {"link.txt", "dead.txt", "fifo.txt"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(stage.updatesDir / name))) << name;
+    }
+
+    // The author's Parser.pas in the same place.
+    const fs::path pas = stage.updatesDir / "Parser.pas";
+    ASSERT_TRUE(testing::MakeFifo(pas));
+    stage.useParserPas = true;
+    ASSERT_TRUE(testing::FinishesWithoutWaitingOn(pas, [&] { result = stage.Run(""); }));
+    EXPECT_FALSE(result.Ok);
+    EXPECT_NE(result.ResultText.find("Parser.pas"), std::string::npos) << result.ResultText;
+}
+
 TEST(ScriptFilePathTest, OnlyPlainNamesInTheFolderAreAllowed) {
     const std::filesystem::path folder = "/updates";
-    for (const char* name : {"", ".", "..", "a/b", "a\\b", "C:x", "x:stream", "/abs", "trail.",
-                             "trail ", "a*b", "tab\tname", "a?b"}) {
+    for (const char* name :
+         {"", ".", "..", "a/b", "a\\b", "C:x", "x:stream", "/abs", "trail.", "trail ", "a*b",
+          "tab\tname", "a?b", "CON", "nul.txt", "Com1.log", "lpt9", "conin$", "aux.tar.gz"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(ScriptFilePath(folder, name).has_value());
     }
     EXPECT_FALSE(ScriptFilePath(folder, std::string(256, 'n')).has_value());
     EXPECT_FALSE(ScriptFilePath("", "page.txt").has_value());
     EXPECT_EQ(ScriptFilePath(folder, "page..txt").value(), folder / "page..txt");
+    EXPECT_EQ(ScriptFilePath(folder, "console.txt").value(), folder / "console.txt");
+    EXPECT_EQ(ScriptFilePath(folder, "com10").value(), folder / "com10");
     EXPECT_EQ(ScriptFilePath(folder, "страница.htm").value(),
               folder / std::filesystem::u8path("страница.htm"));
 }

@@ -3,12 +3,17 @@
 #include "download/patch_transfer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <future>
 #include <vector>
 
 #include "download/download_client.h"
+#include "support/bounded_fifo.h"
 #include "support/file_bytes.h"
 #include "support/file_host_walk.h"
 #include "support/loopback_file_host.h"
@@ -159,12 +164,12 @@ TEST_F(PatchTransferTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
         const char* name;
         void (*prepare)(const fs::path& partial);
         const char* reason;
+        bool fileSizeLimit;  // stands in for a full disk, in a child process of its own
     };
     const std::vector<Case> cases = {
         {"a folder in the way", [](const fs::path& partial) { fs::create_directory(partial); },
-         "Is a directory"},
-        {"a full disk", [](const fs::path& partial) { fs::create_symlink("/dev/full", partial); },
-         "No space left on device"},
+         "Is a directory", false},
+        {"a full disk", [](const fs::path&) {}, "File too large", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,13 +177,30 @@ TEST_F(PatchTransferTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
         fs::remove_all(partial);
         c.prepare(partial);
         const std::string url = Walk();
-        try {
-            Transfer(url);
-            ADD_FAILURE() << "the transfer succeeded";
-        } catch (const PatchTransferError& error) {
-            const std::string text = error.what();
-            EXPECT_NE(text.find(partial.string()), std::string::npos) << text;
-            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        const auto transferFails = [&] {
+            try {
+                Transfer(url);
+                ADD_FAILURE() << "the transfer succeeded";
+                return false;
+            } catch (const PatchTransferError& error) {
+                const std::string text = error.what();
+                EXPECT_NE(text.find(partial.string()), std::string::npos) << text;
+                EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+                return text.find(partial.string()) != std::string::npos &&
+                       text.find(c.reason) != std::string::npos;
+            }
+        };
+        if (c.fileSizeLimit) {
+            const auto failsWithinLimit = [&] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                limit.rlim_cur = limit.rlim_max = 64 * kKiB;
+                setrlimit(RLIMIT_FSIZE, &limit);
+                std::_Exit(transferFails() ? 0 : 1);
+            };
+            EXPECT_EXIT(failsWithinLimit(), ::testing::ExitedWithCode(0), "");
+        } else {
+            EXPECT_TRUE(transferFails());
         }
         EXPECT_FALSE(fs::exists(patch_));
     }
@@ -244,6 +266,44 @@ TEST_F(PatchTransferTest, TheSignedSizeBoundsWhatTheHostSends) {
             EXPECT_FALSE(fs::exists(patch_));
         }
         fs::remove(partial);
+    }
+}
+
+// The updates folder is the program's own: a link at the temporary or the final name is
+// replaced by the download, never written through, and a FIFO there never holds it.
+TEST_F(PatchTransferTest, ALinkOrAFifoInTheWayIsReplacedNeverFollowed) {
+    testing::TempDir outsideDir;
+    const fs::path outside = outsideDir / "victim";
+    const fs::path partial = PartialPatchFilePath(patch_);
+    struct Case {
+        const char* name;
+        std::function<void()> put;
+    };
+    const std::vector<Case> cases = {
+        {"a link at the temporary name", [&] { fs::create_symlink(outside, partial); }},
+        {"a link to nowhere at the temporary name",
+         [&] { fs::create_symlink(outsideDir / "nowhere", partial); }},
+        {"a link at the update's name", [&] { fs::create_symlink(outside, patch_); }},
+        {"a FIFO at the temporary name", [&] { ASSERT_TRUE(testing::MakeFifo(partial)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(partial);
+        fs::remove(patch_);
+        testing::WriteBytes(outside, "not the program's");
+        fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write);
+        c.put();
+        const std::string url = Walk();
+        ASSERT_TRUE(testing::FinishesWithoutWaitingOn(partial, [&] { Transfer(url); }));
+        EXPECT_EQ(testing::ReadBytes(outside), "not the program's");
+        EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_FALSE(fs::exists(outsideDir / "nowhere"));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(patch_)));
+        FileDigest digest;
+        std::string error;
+        ASSERT_TRUE(Sha256OfFile(patch_, digest, error)) << error;
+        EXPECT_EQ(digest.Sha256, host_.File().Sha256());
     }
 }
 

@@ -523,6 +523,26 @@ TEST_F(PublishTool, IntegratePrintsTheOutcome) {
                     {"Target", (work_ / "Bare" / "DVD2" / "Updates").string()}}));
     EXPECT_FALSE(fs::exists(work_ / "Bare" / "DVD2" / "Updates"));
 
+    // A document whose entry is missing or names no file is refused, and nothing changes.
+    const std::string config = ReadBytes(target / "Config.ini");
+    const struct {
+        const char* name;
+        const char* integrateInfo;
+    } entries[] = {
+        {"no entry", ""},
+        {"no Path", "IntegrateInfo=[Entry #3]<br>Params=/VERYSILENT"},
+        {"a header alone", "IntegrateInfo=[Entry #3]"},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        const fs::path document = work_ / "no-entry.ini";
+        WriteBytes(document, "[Game]\r\nVersion=12\r\nPatchName=Sample_Game_Update_12.exe\r\n" +
+                                 std::string(entry.integrateInfo) + "\r\n");
+        ExpectRefused({"integrate", "--setup-dir", (work_ / "Repack").string(), "--patch",
+                       patch.string(), "--info", document.string()});
+        EXPECT_EQ(ReadBytes(target / "Config.ini"), config);
+    }
+
     ExpectRefused({"integrate", "--patch", patch.string(), "--info", info});
     ExpectRefused({"integrate", "--setup-dir", "", "--patch", patch.string(), "--info", info});
     ExpectRefused({"integrate", "--setup-dir", (work_ / "Repack").string(), "--patch",

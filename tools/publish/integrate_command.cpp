@@ -1,14 +1,17 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
 #include "commands.h"
 #include "install/integrate_update.h"
+#include "settings/ini_file.h"
 #include "text/encoding.h"
 #include "text/localizer.h"
 #include "text/path_text.h"
+#include "text/string_utils.h"
 #include "tool_files.h"
 #include "tool_options.h"
 #include "updateinfo/version_info.h"
@@ -23,6 +26,20 @@ std::filesystem::path RequiredPath(const CommandLine& commandLine, const std::st
         throw UsageError("--" + name + " must not be empty");
     }
     return PathFromUtf8(value);
+}
+
+// Whether the document's entry names the update's file: an entry without a Path key would
+// also end the repack installer's walk over the entries after it.
+bool EntryHasPath(const UpdateInfo& info) {
+    const std::string text = ReplaceAllIgnoreCase(info.IntegrateInfo, "<br>", "\n");
+    for (const IniSection& section : IniFile::FromText("[entry]\n" + text).Sections()) {
+        for (const std::string& line : section.lines) {
+            if (StartsWithIgnoreCase(line, "Path=")) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -47,6 +64,16 @@ int RunIntegrate(const std::vector<std::string>& args) {
 
     UpdateInfo info = ParseVersionInfo(DecodeText(ReadWholeFile(document, kMaxDocumentBytes)).text,
                                        mode, language);
+    // The player's program offers integration only for such a document; without an entry
+    // there is nothing to add to Config.ini, and a bare header must not go in its place.
+    if (!info.HasIntegrateInfo) {
+        throw std::runtime_error(
+            "the document has no IntegrateInfo for this mode; nothing was changed");
+    }
+    if (!EntryHasPath(info)) {
+        throw std::runtime_error(
+            "the document's IntegrateInfo has no Path line; nothing was changed");
+    }
     const IntegrationResult result = IntegrateUpdate(request, info);
 
     nlohmann::ordered_json json;

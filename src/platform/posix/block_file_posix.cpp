@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/block_file.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace corvane {
 namespace {
@@ -46,24 +47,46 @@ void BlockFile::Close() {
 
 bool BlockFile::OpenForRead(const std::filesystem::path& path, std::string& errorText) {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        errorText = ErrnoText(errno);
-        return false;
-    }
+    // Looked at before opening, since opening a device can act on it; the look after opening
+    // settles what was opened.
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        errorText = ErrnoText(EISDIR);
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        errorText = kNotRegularFileText;
         return false;
     }
-    handle_ = fd;
+    // Non-blocking, so that a FIFO put there in the meantime cannot hold the open.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) {
+        errorText = errno == ELOOP ? std::string(kNotRegularFileText) : ErrnoText(errno);
+        return false;
+    }
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        errorText = kNotRegularFileText;
+        return false;
+    }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    }
+    handle_ = fd.Release();
     return true;
 }
 
 bool BlockFile::CreateForWrite(const std::filesystem::path& path, std::string& errorText) {
     Close();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The name is ours; what a link there points at, or who reads a FIFO there, is not.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            errorText = ErrnoText(EISDIR);
+            return false;
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            errorText = ErrnoText(errno);
+            return false;
+        }
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         errorText = ErrnoText(errno);
         return false;

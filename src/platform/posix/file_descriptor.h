@@ -23,6 +23,12 @@ class FileDescriptor {
         }
         fd_ = fd;
     }
+    // Hands the descriptor over; it is no longer closed here.
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closing can report a write error of its own, so callers that care close explicitly.
     int Close() {
         const int result = ::close(fd_);

@@ -43,14 +43,47 @@ std::string Failure(const std::filesystem::path& file, int error) {
            "\": " + std::generic_category().message(error);
 }
 
+std::string NotOurKey(const std::filesystem::path& file, std::string_view why) {
+    return "The key file \"" + PathToUtf8(file) + "\" is refused: " + std::string(why) + ".";
+}
+
+// The key is the user's own secret: a regular file of the user's that no one else may read.
+// A wider mode (a copy made by hand, say) is narrowed; a file of someone else's may hold a
+// key that someone knows, and is refused.
+bool CheckKeyFile(const std::filesystem::path& file, int fd, std::string& errorText) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        errorText = Failure(file, errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errorText = NotOurKey(file, "it is not a regular file");
+        return false;
+    }
+    if (info.st_uid != ::geteuid()) {
+        errorText = NotOurKey(file, "it belongs to another user");
+        return false;
+    }
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
+        errorText = Failure(file, errno);
+        return false;
+    }
+    return true;
+}
+
 enum class ReadResult { Ok, Missing, Short, Failed };
 
 ReadResult ReadKey(const std::filesystem::path& file, Key& key, std::string& errorText) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    // Non-blocking: a FIFO at the key's name must not hold the run (nor its Cancel) for ever.
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
     if (fd.get() < 0) {
         const int error = errno;
-        errorText = Failure(file, error);
+        errorText =
+            error == ELOOP ? NotOurKey(file, "it is a symbolic link") : Failure(file, error);
         return error == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    if (!CheckKeyFile(file, fd.get(), errorText)) {
+        return ReadResult::Failed;
     }
     // One byte more than a key, so that a longer (foreign or damaged) file shows.
     std::array<unsigned char, crypto_secretbox_KEYBYTES + 1> buffer{};

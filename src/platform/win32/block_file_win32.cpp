@@ -48,22 +48,48 @@ void BlockFile::Close() {
 
 bool BlockFile::OpenForRead(const std::filesystem::path& path, std::string& errorText) {
     Close();
-    const HANDLE file =
-        CreateFileW(path.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The reparse point itself is opened, never what it leads to, and then refused.
+    const HANDLE file = CreateFileW(path.wstring().c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         errorText = LastErrorText();
         return false;
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
+        (information.dwFileAttributes &
+         (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        Close();
+        errorText = kNotRegularFileText;
+        return false;
+    }
     return true;
 }
 
 bool BlockFile::CreateForWrite(const std::filesystem::path& path, std::string& errorText) {
     Close();
+    const std::wstring name = path.wstring();
+    // The name is ours; what a link or junction there leads to is not: the link goes.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (folder && !link) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            errorText = LastErrorText();
+            return false;
+        }
+        const BOOL removed = folder ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str());
+        if (!removed && GetLastError() != ERROR_FILE_NOT_FOUND) {
+            errorText = LastErrorText();
+            return false;
+        }
+    }
     const HANDLE file =
-        CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         errorText = LastErrorText();
         return false;

@@ -72,7 +72,7 @@ bool CreateNewFile(const std::filesystem::path& path, std::string_view bytes,
         attributes.lpSecurityDescriptor = descriptor.get();
     }
     Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         errorText = Failure(path, GetLastError());
         return false;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -159,6 +160,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "(<link=https://files.example/one>Mirror One</link>).",
                     false}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A link in the place of the update, even to a file with the right bytes, is neither made
+// runnable nor run: the file checked and run is one in the updates folder.
+TEST_F(UpdateFlowsTest, ALinkInPlaceOfTheUpdateIsNeitherMadeRunnableNorRun) {
+    StartFlows();
+    const fs::path outside = dir / "outside.exe";
+    std::ofstream(outside, std::ios::binary) << kPatch;
+    const fs::perms rights = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(outside, rights);
+    attempt = [outside](const DownloadAttemptRequest& request, DownloadAttemptChannel&) {
+        fs::create_symlink(outside, request.TmpFilePath);
+        return DownloadAttemptResult{true, "", ""};
+    };
+    Press();
+    EXPECT_EQ(view.page, DialogPage::Error);
+    EXPECT_TRUE(installed.empty());
+    EXPECT_FALSE(context.UpdateApplied);
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all, rights);
+    std::ifstream in(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kPatch);
+}
 
 TEST_F(UpdateFlowsTest, NoInstallCountsAsInstalledWithoutRunningOrCheckingAnything) {
     StartFlows();

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <vector>
 
+#ifndef _WIN32
+#include "support/bounded_fifo.h"
+#endif
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -106,6 +110,57 @@ TEST(CustomCopyFile, NamesTheFailingStep) {
     EXPECT_FALSE(CustomCopyFile(dir.Path(), dir / "dest", error));
     EXPECT_FALSE(error.empty());
 }
+
+#ifndef _WIN32
+// A link or a FIFO at either name: the source must be a regular file (a FIFO would never
+// end, a link could copy a file from anywhere), the destination's name is replaced, never
+// written through or waited on.
+TEST(CustomCopyFile, NeitherFollowsALinkNorWaitsOnAFifo) {
+    testing::TempDir dir;
+    const fs::path outside = dir / "outside";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& source, const fs::path& dest)> put;
+        const char* error;  // empty: the copy succeeds
+    };
+    const std::vector<Case> cases = {
+        {"the source is a link",
+         [&](const fs::path& source, const fs::path&) { fs::create_symlink(outside, source); },
+         "Error opening source file: Not a regular file"},
+        {"the source is a FIFO",
+         [](const fs::path& source, const fs::path&) { ASSERT_TRUE(testing::MakeFifo(source)); },
+         "Error opening source file: Not a regular file"},
+        {"the destination is a link",
+         [&](const fs::path&, const fs::path& dest) { fs::create_symlink(outside, dest); }, ""},
+        {"the destination is a FIFO",
+         [](const fs::path&, const fs::path& dest) { ASSERT_TRUE(testing::MakeFifo(dest)); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = dir / "source";
+        const fs::path dest = dir / "dest";
+        fs::remove(source);
+        fs::remove(dest);
+        WriteAll(outside, "not ours");
+        c.put(source, dest);
+        if (!fs::exists(fs::symlink_status(source))) {
+            WriteAll(source, "the update");
+        }
+        const fs::path fifo = fs::is_fifo(fs::symlink_status(source)) ? source : dest;
+        std::string error;
+        bool copied = false;
+        ASSERT_TRUE(testing::FinishesWithoutWaitingOn(
+            fifo, [&] { copied = CustomCopyFile(source, dest, error); }));
+        EXPECT_EQ(copied, std::string(c.error).empty()) << error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0U) << error;
+        EXPECT_EQ(ReadAll(outside), "not ours");
+        if (copied) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dest)));
+            EXPECT_EQ(ReadAll(dest), "the update");
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace corvane

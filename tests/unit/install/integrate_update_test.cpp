@@ -9,9 +9,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "support/bounded_fifo.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
@@ -156,6 +159,14 @@ TEST_F(IntegrateUpdateTest, ConfigIniKeepsTheEntriesInOrderAndAddsTheUpdateLast)
         {"read in any encoding, written for Windows",
          *EncodeText("[Entry #1]\r\nPath=A.exe\r\nName=Русский\r\n", TextEncoding::Utf16LeBom), "",
          "[Entry #1]\r\nPath=A.exe\r\nName=\xD0\xF3\xF1\xF1\xEA\xE8\xE9\r\n\r\n"
+         "[Entry #2]\r\nPath=Game_Update_12.exe\r\nParams=/VERYSILENT\r\n\r\n"},
+        {"UTF-16BE with its mark",
+         *EncodeText("[Entry #1]\r\nPath=A.exe\r\nName=Русский\r\n", TextEncoding::Utf16BeBom), "",
+         "[Entry #1]\r\nPath=A.exe\r\nName=\xD0\xF3\xF1\xF1\xEA\xE8\xE9\r\n\r\n"
+         "[Entry #2]\r\nPath=Game_Update_12.exe\r\nParams=/VERYSILENT\r\n\r\n"},
+        {"UTF-16BE without a mark",
+         *EncodeText("[Entry #1]\r\nPath=A.exe\r\n", TextEncoding::Utf16Be), "",
+         "[Entry #1]\r\nPath=A.exe\r\n\r\n"
          "[Entry #2]\r\nPath=Game_Update_12.exe\r\nParams=/VERYSILENT\r\n\r\n"},
         {"a text Windows-1251 cannot hold goes as UTF-16",
          "\xEF\xBB\xBF[Entry #1]\r\nPath=A.exe\r\nName=日本\r\n", "",
@@ -376,15 +387,86 @@ TEST_F(IntegrateUpdateTest, AnUpdateAlreadyInTheTargetIsLeftWhole) {
     EXPECT_EQ(ReadBytes(patch), kPatchBytes);
 }
 
-TEST_F(IntegrateUpdateTest, ALinkInTheTargetIsReplacedNotWrittenThrough) {
-    const fs::path outside = dir / "outside.exe";
-    WriteBytes(outside, "not ours");
-    fs::create_directories(target);
-    fs::create_symlink(outside, target / kPatchName);
-    ASSERT_TRUE(Integrate().Result);
-    EXPECT_EQ(ReadBytes(outside), "not ours");
-    EXPECT_FALSE(fs::is_symlink(target / kPatchName));
-    EXPECT_EQ(ReadBytes(target / kPatchName), kPatchBytes);
+// What stands below the temporary folder, by relative path: a file's bytes, or what else it
+// is (a link or a FIFO is never followed or opened).
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const fs::file_status status = fs::symlink_status(entry.path());
+        std::string what = fs::is_symlink(status)
+                               ? "link to " + fs::read_symlink(entry.path()).string()
+                           : fs::is_directory(status)    ? "folder"
+                           : fs::is_regular_file(status) ? ReadBytes(entry.path())
+                                                         : "other";
+        entries.emplace(entry.path().lexically_relative(root).generic_string(), std::move(what));
+    }
+    return entries;
+}
+
+// Integration never writes, copies into or deletes through a link: a link where it would
+// write (or a pipe where it would read or write a file) is named in the copy-failure box,
+// and nothing anywhere changes.
+TEST_F(IntegrateUpdateTest, ALinkWhereIntegrationWouldWriteIsRefusedAndNothingChanges) {
+    const fs::path outside = dir / "Outside";
+    struct Case {
+        const char* name;
+        std::function<void()> put;
+        fs::path named;  // the path the error names
+    };
+    const std::vector<Case> cases = {
+        {"Updates is a link", [&] { fs::create_directory_symlink(outside, target); }, target},
+        {"Config.ini is a link",
+         [&] {
+             fs::create_directories(target);
+             fs::create_symlink(outside / "Config.ini", target / "Config.ini");
+         },
+         target / "Config.ini"},
+        {"the last DVD folder is a link",
+         [&] {
+             fs::create_directories(repack / "DVD1");
+             fs::create_directory_symlink(outside, repack / "DVD2");
+         },
+         repack / "DVD2"},
+        {"the update's name in Updates is a link",
+         [&] {
+             fs::create_directories(target);
+             fs::create_symlink(outside / "Config.ini", target / kPatchName);
+         },
+         target / kPatchName},
+        {"a required update's name in Updates is a link to nowhere",
+         [&] {
+             RequirePrevious("Old.exe");
+             WriteBytes(downloads / "Old.exe", "old");
+             fs::create_directories(target);
+             fs::create_symlink(outside / "Old.exe", target / "Old.exe");
+         },
+         target / "Old.exe"},
+        {"Config.ini is a FIFO",
+         [&] {
+             fs::create_directories(target);
+             ASSERT_TRUE(testing::MakeFifo(target / "Config.ini"));
+         },
+         target / "Config.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(repack);
+        fs::remove_all(outside);
+        fs::create_directories(repack);
+        fs::create_directories(outside);
+        WriteBytes(outside / "Config.ini", "[Entry #1]\r\nPath=Theirs.exe\r\n");
+        WriteBytes(outside / "Theirs.exe", "theirs");
+        info.HasIntegrateReqPrevFiles = false;
+        Replace("Theirs.exe");
+        c.put();
+        const std::map<std::string, std::string> before = Snapshot(dir.Path());
+        IntegrationResult result;
+        ASSERT_TRUE(testing::FinishesWithoutWaitingOn(c.named, [&] { result = Integrate(); }));
+        EXPECT_FALSE(result.Result);
+        EXPECT_EQ(result.ErrorKind, IntegrationError::CopyFailed);
+        EXPECT_NE(result.ErrorText.find(c.named.string()), std::string::npos) << result.ErrorText;
+        EXPECT_EQ(Snapshot(dir.Path()), before);
+    }
 }
 
 TEST_F(IntegrateUpdateTest, AnUnreadableConfigIniFailsWithoutABoxAndStays) {

@@ -1,11 +1,16 @@
 #include "platform/protected_data.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
+#include <vector>
 
 #include "platform/user_folders.h"
+#include "support/bounded_fifo.h"
 #include "support/file_bytes.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -90,6 +95,67 @@ TEST_F(ProtectedData, ADamagedKeyFileIsReportedAndLeftAlone) {
     EXPECT_NE(errorText.find(PathToUtf8(keyFile_)), std::string::npos) << errorText;
     EXPECT_EQ(errorText.find("secret"), std::string::npos);
     EXPECT_EQ(ReadBytes(keyFile_), std::string(40, 'k'));
+}
+
+// The key is the user's secret: only a regular file of the user's own is taken, one that
+// others could read is narrowed to the user, and a FIFO never holds the run.
+TEST_F(ProtectedData, OnlyTheUsersOwnKeyFileIsUsed) {
+    const fs::path outside = dir_ / "outside.key";
+    struct Case {
+        const char* name;
+        std::function<bool()> put;  // false: the case cannot be made here
+        bool used;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO nobody writes to", [&] { return testing::MakeFifo(keyFile_); }, false},
+        {"a link to a key elsewhere",
+         [&] {
+             fs::create_symlink(outside, keyFile_);
+             return true;
+         },
+         false},
+        {"a key others may read",
+         [&] {
+             WriteBytes(keyFile_, std::string(32, 'k'));
+             fs::permissions(keyFile_,
+                             kOwnerOnlyFile | fs::perms::group_read | fs::perms::others_read);
+             return true;
+         },
+         true},
+        {"a key of another user's",
+         [&] {
+             WriteBytes(keyFile_, std::string(32, 'k'));
+             fs::permissions(keyFile_, kOwnerOnlyFile);
+             return ::chown(keyFile_.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) == 0;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ / "data");
+        fs::create_directories(keyFile_.parent_path());
+        WriteBytes(outside, std::string(32, 'o'));
+        if (!c.put()) {
+            std::cout << "skipped: " << c.name << " cannot be made here\n";
+            continue;
+        }
+        std::optional<std::string> sealed;
+        std::string errorText;
+        ASSERT_TRUE(testing::FinishesWithoutWaitingOn(keyFile_, [&] {
+            sealed = ProtectSecret("secret", errorText);
+            EXPECT_EQ(
+                UnprotectSecret(std::string(kProtectedMarker) + Base64Encode(std::string(60, 'x'))),
+                std::nullopt);
+        }));
+        EXPECT_EQ(sealed.has_value(), c.used) << errorText;
+        if (c.used) {
+            EXPECT_EQ(UnprotectSecret(*sealed), "secret");
+            EXPECT_EQ(fs::status(keyFile_).permissions() & fs::perms::all, kOwnerOnlyFile);
+        } else {
+            EXPECT_NE(errorText.find(PathToUtf8(keyFile_)), std::string::npos) << errorText;
+        }
+        EXPECT_EQ(ReadBytes(outside), std::string(32, 'o'));
+    }
 }
 
 TEST_F(ProtectedData, DamagedOrForeignValuesDoNotUnprotect) {

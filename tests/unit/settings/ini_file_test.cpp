@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/bounded_fifo.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
@@ -255,6 +256,10 @@ TEST_F(IniFileOnDisk, SavingKeepsTheFileEncoding) {
          *EncodeText(after, TextEncoding::Utf16LeBom)},
         {"UTF-16LE without BOM", *EncodeText(before, TextEncoding::Utf16Le),
          *EncodeText(after, TextEncoding::Utf16Le)},
+        {"UTF-16BE with BOM", *EncodeText(before, TextEncoding::Utf16BeBom),
+         *EncodeText(after, TextEncoding::Utf16BeBom)},
+        {"UTF-16BE without BOM", *EncodeText(before, TextEncoding::Utf16Be),
+         *EncodeText(after, TextEncoding::Utf16Be)},
         {"UTF-8 without BOM", before, after},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + before, "\xEF\xBB\xBF" + after},
         // Windows-1251 cannot hold the snowman: the file turns UTF-8 rather than lose it.
@@ -288,14 +293,41 @@ TEST_F(IniFileOnDisk, ReplacesTheFileWholeAndKeepsItsPermissions) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
 }
 
-TEST_F(IniFileOnDisk, ALinkedFileStaysALink) {
-    const fs::path real = dir_ / "real.ini";
-    WriteBytes(real, "[Settings]\nA=1\n");
-    fs::create_symlink(real, path_);
-    std::string errorText;
-    ASSERT_TRUE(WriteIniString(path_, "Settings", "A", "2", errorText)) << errorText;
-    EXPECT_TRUE(fs::is_symlink(path_));
-    EXPECT_EQ(ReadBytes(real), "[Settings]\nA=2\n");
+// Whatever someone put at the settings file's name is neither read through, written through
+// nor waited on: it reads as no file, and saving puts a file of our own in its place.
+TEST_F(IniFileOnDisk, ALinkOrAFifoAtTheNameIsReplacedNeverFollowed) {
+    const fs::path outside = dir_ / "outside.ini";
+    struct Case {
+        const char* name;
+        void (*put)(const fs::path& path, const fs::path& outside);
+    };
+    const Case cases[] = {
+        {"a link to a file outside",
+         [](const fs::path& path, const fs::path& to) { fs::create_symlink(to, path); }},
+        {"a link to nowhere",
+         [](const fs::path& path, const fs::path& to) {
+             fs::create_symlink(to.parent_path() / "nowhere.ini", path);
+         }},
+        {"a FIFO nobody writes to",
+         [](const fs::path& path, const fs::path&) { ASSERT_TRUE(testing::MakeFifo(path)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(outside, "[Settings]\nA=1\n");
+        fs::remove(path_);
+        c.put(path_, outside);
+        bool written = false;
+        std::string errorText;
+        ASSERT_TRUE(testing::FinishesWithoutWaitingOn(path_, [&] {
+            EXPECT_EQ(IniFile::Load(path_).ReadString("Settings", "A"), std::nullopt);
+            written = WriteIniString(path_, "Settings", "A", "2", errorText);
+        }));
+        ASSERT_TRUE(written) << errorText;
+        EXPECT_EQ(ReadBytes(outside), "[Settings]\nA=1\n");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path_)));
+        EXPECT_EQ(ReadBytes(path_), "\xEF\xBB\xBF[Settings]\r\nA=2\r\n");
+        EXPECT_FALSE(fs::exists(dir_ / "nowhere.ini"));
+    }
 }
 
 TEST_F(IniFileOnDisk, AFailedWriteNamesTheFileAndChangesNothing) {

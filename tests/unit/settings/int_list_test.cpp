@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bounded_fifo.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -408,6 +409,36 @@ TEST(TIntList, FileRoundTrip) {
 
     EXPECT_THROW(loaded.LoadFromFile(dir / "missing.bin"), EIntListStreamError);
     EXPECT_THROW(source.SaveToFile(dir / "no-folder" / "list.bin"), EIntListStreamError);
+}
+
+// A link at the name is replaced, never written through; a link or a FIFO is never read
+// (nor waited on).
+TEST(TIntList, FilesAreNeverReachedThroughALinkOrAFifo) {
+    namespace fs = std::filesystem;
+    testing::TempDir dir;
+    const fs::path outside = dir / "outside.bin";
+    const fs::path list = dir / "list.bin";
+    TIntList source;
+    Fill(source, {7, -7});
+    source.SaveToFile(outside);
+    const std::uintmax_t outsideSize = fs::file_size(outside);
+
+    fs::create_symlink(outside, list);
+    TIntList loaded;
+    EXPECT_THROW(loaded.LoadFromFile(list), EIntListStreamError);
+    TIntList one;
+    one.Add(1);
+    one.SaveToFile(list);
+    EXPECT_FALSE(fs::is_symlink(list));
+    EXPECT_EQ(fs::file_size(list), 12U);
+    EXPECT_EQ(fs::file_size(outside), outsideSize);
+
+    fs::remove(list);
+    ASSERT_TRUE(testing::MakeFifo(list));
+    EXPECT_TRUE(testing::FinishesWithoutWaitingOn(
+        list, [&] { EXPECT_THROW(loaded.LoadFromFile(list), EIntListStreamError); }));
+    EXPECT_TRUE(testing::FinishesWithoutWaitingOn(list, [&] { one.SaveToFile(list); }));
+    EXPECT_EQ(fs::file_size(list), 12U);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "startup/command_line.h"
+#include "support/bounded_fifo.h"
 #include "support/temp_dir.h"
 #include "text/path_text.h"
 
@@ -291,6 +292,15 @@ TEST_F(ReleaseDescriptorFile, OtherSectionsAreNotRead) {
 TEST_F(ReleaseDescriptorFile, AFolderInThePlaceOfTheFileIsNoDescriptor) {
     std::filesystem::create_directories(dir / "Version.dat");
     EXPECT_EQ(Read({}).Lifetime, 30);
+}
+
+// A FIFO nobody writes to must not hold the start (nor leave a process behind).
+TEST_F(ReleaseDescriptorFile, AFifoInThePlaceOfTheFileIsNoDescriptorAndNeverWaitedOn) {
+    ASSERT_TRUE(testing::MakeFifo(dir / "Version.dat"));
+    int lifetime = 0;
+    EXPECT_TRUE(testing::FinishesWithoutWaitingOn(dir / "Version.dat",
+                                                  [&] { lifetime = Read({}).Lifetime; }));
+    EXPECT_EQ(lifetime, 30);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ TEST(Encoding, DecodesEveryKindOfFile) {
         {"\xEF\xBB\xBF[a]", "[a]", TextEncoding::Utf8Bom},
         {std::string("\xFF\xFE[\0a\0]\0", 8), "[a]", TextEncoding::Utf16LeBom},
         {std::string("[\0a\0]\0", 6), "[a]", TextEncoding::Utf16Le},
+        {std::string("\xFE\xFF\0[\0a\0]\x04\x1F", 10), "[a]\xD0\x9F", TextEncoding::Utf16BeBom},
+        {std::string("\0[\0a\0]", 6), "[a]", TextEncoding::Utf16Be},
         {"\xD0\x9F\xD1\x80", "\xD0\x9F\xD1\x80", TextEncoding::Utf8},  // "Пр" in UTF-8
         {"\xCF\xF0", "\xD0\x9F\xD1\x80", TextEncoding::Cp1251},        // "Пр" in 1251
         {"", "", TextEncoding::Utf8},
