@@ -21,6 +21,25 @@ struct ParserSharedVariables {
     TPatchLinks& PatchLinks;    // at most kMaxPatchLinks are taken back, texts cut to 255 bytes
 };
 
+// The values behind ParserSharedVariables, for a worker that runs the script on copies of
+// the program's own and hands back what the script left in them.
+struct ParserSharedValues {
+    std::int32_t UpdateVer = 0;
+    std::int32_t GameVer = 0;
+    bool AllowSSL = false;
+    std::string PatchName;
+    std::int32_t PatchSize = 0;
+    std::string GameGUID;
+    std::int32_t MirrorIndex = 0;
+    TPatchLinks PatchLinks;
+
+    ParserSharedVariables Bind() {
+        return {UpdateVer, GameVer, AllowSSL, PatchName, PatchSize, GameGUID, MirrorIndex,
+                PatchLinks};
+    }
+    bool operator==(const ParserSharedValues&) const = default;
+};
+
 // TLink and TPatchLinks.
 bool RegisterLinkTypes(script::ScriptEngine& engine, std::string* error);
 

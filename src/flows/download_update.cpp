@@ -20,12 +20,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // The worker's requests to the windows, each run on the windows' thread while the worker
-// waits; once the windows are going away the call is dropped and the worker goes on.
+// waits; once the windows are going away the call is dropped and the worker goes on. Owned
+// by the attempt's job: it holds its own texts and its own token.
 class WindowChannel final : public DownloadAttemptChannel {
   public:
-    WindowChannel(DialogPresenter& presenter, DialogView& view, const DownloadProgressLine& line,
+    WindowChannel(DialogPresenter& presenter, DialogView& view,
+                  std::shared_ptr<const TLocalizer> texts, TUpdaterLanguage lang, bool torrent,
                   std::shared_ptr<CancelToken> token)
-        : presenter_(presenter), view_(view), line_(line), token_(std::move(token)) {}
+        : presenter_(presenter),
+          view_(view),
+          texts_(std::move(texts)),
+          line_(*texts_, lang, presenter.DecimalSeparator(), torrent),
+          token_(std::move(token)) {}
 
     void Progress(std::int64_t received, std::int64_t total, double percent) override {
         (void)view_.InvokeSync([&] {
@@ -46,9 +52,43 @@ class WindowChannel final : public DownloadAttemptChannel {
   private:
     DialogPresenter& presenter_;
     DialogView& view_;
-    const DownloadProgressLine& line_;
+    std::shared_ptr<const TLocalizer> texts_;  // before the line, which reads it
+    DownloadProgressLine line_;
     std::shared_ptr<CancelToken> token_;
 };
+
+// One attempt as its worker owns it: the worker reaches nothing else of the run.
+struct AttemptJob {
+    DownloadAttemptRequest request;
+    DownloadAttemptResult result;
+    std::shared_ptr<WindowChannel> channel;
+    DownloadAttempt attempt;
+};
+
+// What the script left in its copies of the shared values becomes the run's, as if it had
+// written them there itself; on the windows' thread, after the worker has ended.
+void TakeOverAttempt(RunContext& context, const DownloadAttemptRequest& request,
+                     DownloadAttemptResult& result) {
+    if (result.Shared) {
+        ParserSharedValues& shared = *result.Shared;
+        context.Info.Version = shared.UpdateVer;
+        context.Config.GameVer = shared.GameVer;
+        context.Info.PatchName = std::move(shared.PatchName);
+        context.Info.PatchSize = shared.PatchSize;
+        context.Config.GameGUID = std::move(shared.GameGUID);
+        context.MarkedMirror = shared.MirrorIndex;
+        context.Info.PatchLinks = std::move(shared.PatchLinks);
+        result.Shared.reset();
+    }
+    if (result.ParserCode) {
+        context.ParserCodeBuffer = std::move(*result.ParserCode);
+        result.ParserCode.reset();
+    }
+    // The port the client fell back to is kept, unless the options page changed it meanwhile.
+    if (result.ProxyPort && context.Proxy.ProxyPort == request.Proxy.ProxyPort) {
+        context.Proxy.ProxyPort = *result.ProxyPort;
+    }
+}
 
 }  // namespace
 
@@ -116,6 +156,18 @@ bool UpdateFlows::DownloadUpdate() {
     request.DestFilePath = context_.PatchFilePath;
     request.TmpFilePath = context_.PatchFilePath;
     request.TmpFilePath += ".tmp";
+    const UpdateInfo& info = context_.Info;
+    request.Shared = {info.Version,      context_.Config.GameVer,
+                      context_.SslAvailable, info.PatchName,
+                      info.PatchSize,    context_.Config.GameGUID,
+                      static_cast<std::int32_t>(request.MirrorIndex), info.PatchLinks};
+    request.ParserCode = context_.ParserCodeBuffer;
+    request.Proxy = context_.Proxy;
+    request.Texts = std::make_shared<const TLocalizer>(texts);
+    request.UpdatesDir = context_.Config.UpdatesDir;
+    request.UseParserPas = context_.Config.UseParserPas;
+    request.NoDownload = context_.Config.NoDownload;
+    request.PatchIsTorrent = info.PatchIsTorrent;
 
     DownloadAttemptResult result;
     if (context_.PatchFilePath.empty() || context_.Info.PatchLinks.empty()) {
@@ -124,6 +176,7 @@ bool UpdateFlows::DownloadUpdate() {
             context_.Info.PatchIsTorrent ? texts.InvalidTorrFile : texts.InvalidUpdateFile;
     } else {
         result = RunAttempt(request);
+        TakeOverAttempt(context_, request, result);
     }
     if (context_.ExitRequested.load() || context_.DownloadCancelled.load()) {
         return false;
@@ -148,7 +201,7 @@ bool UpdateFlows::DownloadUpdate() {
 }
 
 void UpdateFlows::RunWhileWindowsLive(WorkerThread& worker, std::function<void()> body) {
-    worker.Start(std::move(body), [this] { view_.Wake(); });
+    worker.Start(std::move(body), [&view = view_] { view.Wake(); });
     WaitFor([&worker] { return worker.Finished(); });
     worker.Join();
 }
@@ -157,22 +210,23 @@ DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& requ
     WorkerThread worker;
     // The dialog's Cancel and its closing reach the attempt through the published token.
     const ActiveCancelScope active(context_.ActiveCancel, worker.Token());
-    DownloadProgressLine line(context_.Texts(), context_.Config.Lang, presenter_.DecimalSeparator(),
-                              context_.Info.PatchIsTorrent);
-    WindowChannel channel(presenter_, view_, line, worker.Token());
-    DownloadAttemptResult result;
-    // The attempt writes the run's values that a parser script shares, so it is waited for
-    // to its end; the token ends its requests and its script at once.
-    RunWhileWindowsLive(worker, [&] {
+    auto job = std::make_shared<AttemptJob>();
+    job->request = request;
+    job->channel =
+        std::make_shared<WindowChannel>(presenter_, view_, request.Texts, context_.Config.Lang,
+                                        request.PatchIsTorrent, worker.Token());
+    job->attempt = services_.attempt ? services_.attempt : DownloadAttempt(RunDownloadAttempt);
+    // Waited for to its end, since what it found is taken over afterwards; the token ends its
+    // requests and its script at once.
+    RunWhileWindowsLive(worker, [job] {
         try {
-            result = services_.attempt ? services_.attempt(context_, request, channel)
-                                       : RunDownloadAttempt(context_, request, channel);
+            job->result = job->attempt(job->request, *job->channel);
         } catch (const std::exception& error) {
-            result.Result = false;
-            result.ResultText = error.what();
+            job->result.Result = false;
+            job->result.ResultText = error.what();
         }
     });
-    return result;
+    return std::move(job->result);
 }
 
 void UpdateFlows::ShowDownloadError(const DownloadAttemptRequest& request,

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "presenter_fixture.h"
 #include "support/file_bytes.h"
@@ -36,7 +37,7 @@ class UpdateFlowsTest : public PresenterTest {
         context.Info.PatchFileSha256 = Sha256Hex(kPatch);
         context.PatchFilePath = context.Config.UpdatesDir / "patch.exe";
         UpdateFlowServices services;
-        services.attempt = [this](RunContext&, const DownloadAttemptRequest& request,
+        services.attempt = [this](const DownloadAttemptRequest& request,
                                   DownloadAttemptChannel& channel) {
             ++attempts;
             requests.push_back(request);
@@ -57,10 +58,17 @@ class UpdateFlowsTest : public PresenterTest {
 
     void Press() { presenter->OnButtonPressed(DialogButton::Download); }
 
+    static DownloadAttemptResult Outcome(bool ok, std::string text) {
+        DownloadAttemptResult result;
+        result.Result = ok;
+        result.ResultText = std::move(text);
+        return result;
+    }
+
     static DownloadAttemptResult WriteFile(const DownloadAttemptRequest& request,
                                            const std::string& bytes) {
         std::ofstream(request.TmpFilePath, std::ios::binary) << bytes;
-        return {true, "", ""};
+        return Outcome(true, "");
     }
 
     std::function<DownloadAttemptResult(const DownloadAttemptRequest&, DownloadAttemptChannel&)>
@@ -171,7 +179,7 @@ TEST_F(UpdateFlowsTest, AFailedAttemptShowsTheErrorEscapedWithTheMirrorsPageAndR
     StartFlows();
     attempt = [](const DownloadAttemptRequest& request, DownloadAttemptChannel&) {
         std::ofstream(request.TmpFilePath) << "part";
-        return DownloadAttemptResult{false, "HTTP 404\r\n<b>Not Found</b>", ""};
+        return Outcome(false, "HTTP 404\r\n<b>Not Found</b>");
     };
     Press();
     EXPECT_EQ(view.page, DialogPage::Error);
@@ -205,7 +213,7 @@ TEST_F(UpdateFlowsTest, ACancelStopsTheAttemptAndDiscardsItsResult) {
         });
         std::unique_lock lock(mutex);
         stopped.wait(lock, [&] { return cancelled; });
-        return DownloadAttemptResult{false, "Operation aborted", ""};
+        return Outcome(false, "Operation aborted");
     };
     view.duringWait.emplace_back([this] { presenter->OnButtonPressed(DialogButton::CancelOk); });
     Press();
