@@ -34,8 +34,8 @@ struct ParserSharedValues {
     TPatchLinks PatchLinks;
 
     ParserSharedVariables Bind() {
-        return {UpdateVer, GameVer, AllowSSL, PatchName, PatchSize, GameGUID, MirrorIndex,
-                PatchLinks};
+        return {UpdateVer, GameVer,  AllowSSL,    PatchName,
+                PatchSize, GameGUID, MirrorIndex, PatchLinks};
     }
     bool operator==(const ParserSharedValues&) const = default;
 };

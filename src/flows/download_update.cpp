@@ -9,6 +9,7 @@
 #include "flows/integrate_flow.h"
 #include "flows/run_context.h"
 #include "flows/update_flows.h"
+#include "platform/file_lock.h"
 #include "platform/locale_info.h"
 #include "text/label_markup.h"
 #include "text/path_text.h"
@@ -117,6 +118,12 @@ void UpdateFlows::DownloadAndInstall() {
     const UpdateInfo& info = context_.Info;
     presenter_.SetLabelText(DialogLabel::Progress, "...");
     presenter_.ShowPage(DialogPage::Progress);
+    // Held through the download and the installation: a second run for the same update
+    // would write the same temporary file and run a file still being written.
+    FileLock updateFileLock;
+    if (!LockUpdateFile(updateFileLock)) {
+        return;
+    }
 
     const fs::path& file = context_.PatchFilePath;
     const bool mayReuse = context_.Config.Mode != RunMode::SETUP && !info.PatchIsTorrent &&
@@ -141,6 +148,26 @@ void UpdateFlows::DownloadAndInstall() {
     }
 }
 
+bool UpdateFlows::LockUpdateFile(FileLock& lock) {
+    if (context_.PatchFilePath.empty()) {
+        return true;  // nothing to fetch; the download fails by itself
+    }
+    fs::path lockPath = context_.PatchFilePath;
+    lockPath += ".lock";
+    std::string errorText;
+    const FileLock::Outcome outcome = lock.TryLock(lockPath, errorText);
+    if (outcome == FileLock::Outcome::Locked) {
+        return true;
+    }
+    const TLocalizer& texts = context_.Texts();
+    context_.ErrorPageText =
+        outcome == FileLock::Outcome::Busy
+            ? texts.UpdateFileBusy
+            : FormatText(texts.UpdateFileLockError, {LabelMarkupFromMessage(errorText)});
+    presenter_.ShowPage(DialogPage::Error);
+    return false;
+}
+
 bool UpdateFlows::DownloadUpdate() {
     const TLocalizer& texts = context_.Texts();
     presenter_.SetLabelText(DialogLabel::Progress, texts.DlGetLinkStatus);
@@ -157,10 +184,14 @@ bool UpdateFlows::DownloadUpdate() {
     request.TmpFilePath = context_.PatchFilePath;
     request.TmpFilePath += ".tmp";
     const UpdateInfo& info = context_.Info;
-    request.Shared = {info.Version,      context_.Config.GameVer,
-                      context_.SslAvailable, info.PatchName,
-                      info.PatchSize,    context_.Config.GameGUID,
-                      static_cast<std::int32_t>(request.MirrorIndex), info.PatchLinks};
+    request.Shared = {info.Version,
+                      context_.Config.GameVer,
+                      context_.SslAvailable,
+                      info.PatchName,
+                      info.PatchSize,
+                      context_.Config.GameGUID,
+                      static_cast<std::int32_t>(request.MirrorIndex),
+                      info.PatchLinks};
     request.ParserCode = context_.ParserCodeBuffer;
     request.Proxy = context_.Proxy;
     request.Texts = std::make_shared<const TLocalizer>(texts);

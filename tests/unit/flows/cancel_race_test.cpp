@@ -11,9 +11,9 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,14 +21,14 @@
 
 #include "flows/console_dialog_port.h"
 #include "flows/dialog_presenter.h"
-#include "flows/update_flows.h"
 #include "flows/get_info_thread.h"
 #include "flows/run_context.h"
+#include "flows/update_flows.h"
 #include "flows/worker_thread.h"
 #include "net/http_client.h"
 #include "script/script_engine.h"
-#include "support/loopback_mirror.h"
 #include "support/fake_dialog_view.h"
+#include "support/loopback_mirror.h"
 #include "support/raw_socket_server.h"
 #include "support/temp_dir.h"
 #include "text/base64.h"

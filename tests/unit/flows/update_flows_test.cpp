@@ -112,6 +112,67 @@ TEST_F(UpdateFlowsTest, ADownloadedAndAuthenticFileIsInstalledAndTheDonePageShow
     EXPECT_FALSE(context.DialogBusy.load());
 }
 
+// Two runs for the same game share the updates folder. While one downloads, a second run
+// (with windows of its own) presses its download button: it says that another window
+// updates the game, starts no attempt and so writes no temporary file of its own. Once the
+// first run is over the update file is free again.
+TEST_F(UpdateFlowsTest, ASecondRunForTheSameUpdateFileSaysSoAndStartsNoAttempt) {
+    StartFlows();
+    struct SecondRun {
+        DialogPage page = DialogPage::Options;
+        std::string errorPageText;
+        int attempts = 0;
+    };
+    const RunContext& first = context;
+    const auto runSecond = [config = first.Config, info = first.Info,
+                            patchFile = first.PatchFilePath] {
+        SecondRun seen;
+        RunContext run;
+        run.Config = config;
+        run.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
+        run.UpdateState = TUpdateState::Available;
+        run.Info = info;
+        run.PatchFilePath = patchFile;
+        FakeDialogView windows;
+        DialogPresenter::Services services;
+        services.check = [](RunContext&, DialogPort&) {};
+        services.decimalSeparator = ".";
+        DialogPresenter secondPresenter(run, windows, std::move(services));
+        UpdateFlowServices flowServices;
+        flowServices.attempt = [&seen](const DownloadAttemptRequest&, DownloadAttemptChannel&) {
+            ++seen.attempts;
+            return Outcome(false, "a second attempt");
+        };
+        UpdateFlows secondFlows(run, secondPresenter, windows, std::move(flowServices));
+        secondPresenter.SetUpdateActions(&secondFlows);
+        secondPresenter.ShowDialog();
+        secondPresenter.ShowPage(DialogPage::Checking);
+        secondPresenter.ShowPage(DialogPage::Information);
+        secondPresenter.OnButtonPressed(DialogButton::Download);
+        seen.page = windows.page;
+        seen.errorPageText = run.ErrorPageText;
+        return seen;
+    };
+    SecondRun whileBusy;
+    attempt = [&](const DownloadAttemptRequest& request, DownloadAttemptChannel&) {
+        std::thread other([&] { whileBusy = runSecond(); });
+        other.join();
+        return WriteFile(request, kPatch);
+    };
+    Press();
+
+    EXPECT_EQ(view.page, DialogPage::Done);
+    EXPECT_EQ(whileBusy.page, DialogPage::Error);
+    EXPECT_EQ(whileBusy.errorPageText, context.Texts().UpdateFileBusy);
+    EXPECT_EQ(whileBusy.attempts, 0);
+    EXPECT_EQ(attempts, 1);
+    SecondRun afterwards;
+    std::thread later([&] { afterwards = runSecond(); });
+    later.join();
+    EXPECT_EQ(afterwards.attempts, 1);
+    EXPECT_EQ(afterwards.errorPageText.find(context.Texts().UpdateFileBusy), std::string::npos);
+}
+
 // What the installer's end (or the check before it) shows.
 struct InstallCase {
     const char* name;
