@@ -9,7 +9,7 @@
 #include <string>
 
 #include "download/download_defaults.h"
-#include "download/parser_variables.h"
+#include "download/parser_shared_variables.h"
 #include "model/cancel_token.h"
 #include "model/update_info.h"
 #include "settings/proxy_settings.h"
