@@ -322,8 +322,7 @@ void QtDialogView::Wait(const std::function<bool()>& done) {
 
 void QtDialogView::HandlePendingEvents() {
     calls_.RunPending();
-    QEventLoop loop;
-    loop.processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void QtDialogView::Wake() {
