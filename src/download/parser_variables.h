@@ -4,22 +4,10 @@
 #include <string>
 
 #include "download/parser_host_context.h"
+#include "download/parser_shared_variables.h"
 #include "model/update_info.h"
 
 namespace corvane {
-
-// The program's own variables that a parser script shares: what the script assigns to them
-// stays for the rest of the run (a new PatchName is the name the update is integrated under).
-struct ParserSharedVariables {
-    std::int32_t& UpdateVer;  // the offered update's Version
-    std::int32_t& GameVer;    // the installed release's version
-    bool& AllowSSL;           // whether the TLS libraries are there
-    std::string& PatchName;
-    std::int32_t& PatchSize;
-    std::string& GameGUID;
-    std::int32_t& MirrorIndex;  // the index in PatchLinks of the chosen link; not range-checked
-    TPatchLinks& PatchLinks;    // at most kMaxPatchLinks are taken back, texts cut to 255 bytes
-};
 
 // TLink and TPatchLinks.
 bool RegisterLinkTypes(script::ScriptEngine& engine, std::string* error);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "model/cancel_token.h"
 
@@ -13,11 +14,14 @@ namespace corvane {
 // cancelled outside it, so the stops it runs never wait on this lock.
 class ActiveCancel {
   public:
-    void Set(std::shared_ptr<CancelToken> token) {
-        const std::lock_guard lock(mutex_);
-        token_ = std::move(token);
-    }
+    void Set(std::shared_ptr<CancelToken> token) { (void)Exchange(std::move(token)); }
     void Clear() { Set(nullptr); }
+    // Publishes token and returns the one published before.
+    std::shared_ptr<CancelToken> Exchange(std::shared_ptr<CancelToken> token) {
+        const std::lock_guard lock(mutex_);
+        std::swap(token_, token);
+        return token;
+    }
     // Cancels the token when there is one; false when there is none.
     bool Cancel() {
         const std::shared_ptr<CancelToken> token = Get();
@@ -38,18 +42,20 @@ class ActiveCancel {
 };
 
 // Makes a worker's token the active one for the lifetime of a scope on the thread that
-// started the worker.
+// started the worker. Scopes nest (a check started while a cancelled download's worker is
+// still ending): the end of one publishes again the token it found, so the outer worker
+// stays within reach of Cancel and close.
 class ActiveCancelScope {
   public:
-    ActiveCancelScope(ActiveCancel& active, std::shared_ptr<CancelToken> token) : active_(active) {
-        active_.Set(std::move(token));
-    }
-    ~ActiveCancelScope() { active_.Clear(); }
+    ActiveCancelScope(ActiveCancel& active, std::shared_ptr<CancelToken> token)
+        : active_(active), previous_(active_.Exchange(std::move(token))) {}
+    ~ActiveCancelScope() { active_.Set(std::move(previous_)); }
     ActiveCancelScope(const ActiveCancelScope&) = delete;
     ActiveCancelScope& operator=(const ActiveCancelScope&) = delete;
 
   private:
     ActiveCancel& active_;
+    std::shared_ptr<CancelToken> previous_;
 };
 
 }  // namespace corvane

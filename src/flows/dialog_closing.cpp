@@ -11,7 +11,10 @@
 namespace corvane {
 
 bool DialogPresenter::OnDialogCloseAsked() {
-    return RunClosing();
+    // A closing that failed lets the window go: the run ends with the failure anyway.
+    bool closes = true;
+    Guarded([this, &closes] { closes = RunClosing(); });
+    return closes;
 }
 
 void DialogPresenter::CloseDialog() {
@@ -57,7 +60,13 @@ bool DialogPresenter::RunClosing() {
     context_.ExitRequested = true;
     // A worker still running is not waited for: its request ends, and nothing of it is used.
     CancelRunningWorker(context_);
-    DeleteTempFiles(context_.Config.UpdatesDir);
+    if (flowRunning_) {
+        // The flow's worker may still hold its temporary file open (which keeps it from
+        // being deleted on Windows): the files go once the flow has waited for its end.
+        tempFilesAfterFlow_ = true;
+    } else {
+        DeleteTempFiles(context_.Config.UpdatesDir);
+    }
     dialogClosed_ = true;
     dialogVisible_ = false;
     pendingPress_.reset();
@@ -96,9 +105,11 @@ void DialogPresenter::ShowWriteErrors(const SettingsWriteResult& result) {
 }
 
 void DialogPresenter::OnProgressSkip() {
-    if (progressVisible_) {
-        CloseProgressWindow();
-    }
+    Guarded([this] {
+        if (progressVisible_) {
+            CloseProgressWindow();
+        }
+    });
 }
 
 void DialogPresenter::CloseProgressWindow() {
@@ -111,13 +122,15 @@ void DialogPresenter::CloseProgressWindow() {
 }
 
 void DialogPresenter::OnMainWindowClose() {
-    if (dialogVisible_) {
-        CloseDialog();
-    } else if (progressVisible_) {
-        CloseProgressWindow();
-    } else {
-        context_.ExitRequested = true;
-    }
+    Guarded([this] {
+        if (dialogVisible_) {
+            CloseDialog();
+        } else if (progressVisible_) {
+            CloseProgressWindow();
+        } else {
+            context_.ExitRequested = true;
+        }
+    });
 }
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 #include "flows/run_context.h"
 #include "flows/scoped_flag.h"
 #include "flows/update_file_checks.h"
+#include "flows/updates_folder.h"
 #include "install/shell_run.h"
 #include "platform/locale_info.h"
 #include "settings/ignored_versions.h"
@@ -317,6 +318,17 @@ void DialogPresenter::SetDefaultButton(DialogButton button) {
     }
 }
 
+void DialogPresenter::SetDialogEnabled(bool enabled) {
+    if (dialogEnabled_ != enabled) {
+        dialogEnabled_ = enabled;
+        view_.SetDialogEnabled(enabled);
+    }
+}
+
+void DialogPresenter::HandlePendingEvents() {
+    view_.HandlePendingEvents();
+}
+
 MessageAnswer DialogPresenter::ShowMessage(const MessageRequest& request, BoxOwner owner) {
     return view_.ShowMessage(request, owner);
 }
@@ -345,13 +357,35 @@ std::optional<std::size_t> DialogPresenter::ChosenLink() {
     return 0;
 }
 
-void DialogPresenter::OnButtonPressed(DialogButton button) {
-    const ButtonShown& shown = Button(button);
-    // A press that reaches us after its button went away or was disabled is no press.
-    if (dialogClosed_ || !shown.visible || !shown.enabled) {
-        return;
+void DialogPresenter::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        // The windows' event loop is no place for an exception: the run shows it instead.
+        if (!eventFailure_) {
+            eventFailure_ = std::current_exception();
+        }
+        context_.ExitRequested = true;
+        CancelRunningWorker(context_);
+        view_.Wake();
     }
-    Press(button);
+}
+
+void DialogPresenter::ThrowEventFailure() {
+    if (eventFailure_) {
+        std::rethrow_exception(std::exchange(eventFailure_, nullptr));
+    }
+}
+
+void DialogPresenter::OnButtonPressed(DialogButton button) {
+    Guarded([this, button] {
+        const ButtonShown& shown = Button(button);
+        // A press that reaches us after its button went away or was disabled is no press.
+        if (dialogClosed_ || !dialogEnabled_ || !shown.visible || !shown.enabled) {
+            return;
+        }
+        Press(button);
+    });
 }
 
 void DialogPresenter::Press(DialogButton button) {
@@ -416,12 +450,15 @@ void DialogPresenter::LeaveOptionsPage() {
     }
     if (context_.IgnoredListChanged) {
         SaveIgnoredList();
-        // A check that is waiting already (a download cancelled into the background) is not
-        // joined by a second one: the list is saved, and a later leave repeats the check.
-        if (context_.PreviousPage == DialogPage::Information && !flowRunning_) {
-            RunFlow([this] { RepeatCheck(); });
-            context_.IgnoredListChanged = false;
-            return;
+        if (context_.PreviousPage == DialogPage::Information) {
+            if (!flowRunning_) {
+                RunFlow([this] { RepeatCheck(); });
+                context_.IgnoredListChanged = false;
+                return;
+            }
+            // A flow still waits for its worker (a download cancelled into the background):
+            // the check comes once that flow is over.
+            checkAfterFlow_ = true;
         }
     }
     ShowPage(context_.PreviousPage);
@@ -457,37 +494,58 @@ void DialogPresenter::RunFlow(const std::function<void()>& flow) {
         const ScopedFlag running(flowRunning_);
         flow();
     }
+    AfterFlow();
     // A press the flow's last switch asked for (a forced update found by a repeated check,
     // the done page of a forced update) comes once the flow is over.
     FirePendingPress();
 }
 
+void DialogPresenter::AfterFlow() {
+    if (std::exchange(tempFilesAfterFlow_, false)) {
+        // The flow's worker has ended: nothing holds the files any more.
+        DeleteTempFiles(context_.Config.UpdatesDir);
+    }
+    if (!std::exchange(checkAfterFlow_, false)) {
+        return;
+    }
+    // Only where the user still looks at the update page and the list was not taken care of
+    // meanwhile; otherwise a later leave of the options page repeats the check.
+    if (context_.IgnoredListChanged && activePage_ == DialogPage::Information && !dialogClosed_ &&
+        !context_.ExitRequested.load()) {
+        RunFlow([this] { RepeatCheck(); });
+        context_.IgnoredListChanged = false;
+    }
+}
+
 void DialogPresenter::OnLinkClicked(const std::string& target) {
-    if (dialogClosed_) {
-        return;
-    }
-    if (target.starts_with(kCommandPrefix)) {
-        if (target == "wnd:integrate") {
-            if (actions_ != nullptr) {
-                RunFlow([this] { actions_->Integrate(); });
-            }
-        } else if (target == "wnd:clearignoredlist") {
-            RunFlow([this] { ClearIgnoredListAndCheck(); });
+    Guarded([this, &target] {
+        if (dialogClosed_ || !dialogEnabled_) {
+            return;
         }
-        return;
-    }
-    if (target.empty()) {
-        return;
-    }
-    if (!IsOpenableAddress(target)) {
-        // Refused here rather than by the shell, but to the user it is the same failed link.
-        ShowWarning(*port_, ShellRunWarning(context_.Texts(), target, kShellNoAssociation));
-        return;
-    }
-    ShellExecuteRequest open;
-    open.operation = "open";
-    open.fileName = target;
-    RunShell(open);
+        if (target.starts_with(kCommandPrefix)) {
+            if (target == "wnd:integrate") {
+                if (actions_ != nullptr) {
+                    RunFlow([this] { actions_->Integrate(); });
+                }
+            } else if (target == "wnd:clearignoredlist") {
+                RunFlow([this] { ClearIgnoredListAndCheck(); });
+            }
+            return;
+        }
+        if (target.empty()) {
+            return;
+        }
+        if (!IsOpenableAddress(target)) {
+            // Refused here rather than by the shell, but to the user it is the same failed
+            // link.
+            ShowWarning(*port_, ShellRunWarning(context_.Texts(), target, kShellNoAssociation));
+            return;
+        }
+        ShellExecuteRequest open;
+        open.operation = "open";
+        open.fileName = target;
+        RunShell(open);
+    });
 }
 
 bool DialogPresenter::RunShell(const ShellExecuteRequest& request) {
@@ -495,21 +553,27 @@ bool DialogPresenter::RunShell(const ShellExecuteRequest& request) {
 }
 
 void DialogPresenter::OnProxyToggled(bool checked) {
-    if (!dialogClosed_) {
-        options_.ToggleProxy(checked);
-    }
+    Guarded([this, checked] {
+        if (!dialogClosed_ && dialogEnabled_) {
+            options_.ToggleProxy(checked);
+        }
+    });
 }
 
 void DialogPresenter::OnIgnoredListReset() {
-    if (!dialogClosed_) {
-        options_.ResetIgnoredList();
-    }
+    Guarded([this] {
+        if (!dialogClosed_ && dialogEnabled_) {
+            options_.ResetIgnoredList();
+        }
+    });
 }
 
 void DialogPresenter::OnClearUpdatesFolder() {
-    if (!dialogClosed_) {
-        options_.ClearUpdatesFolder();
-    }
+    Guarded([this] {
+        if (!dialogClosed_ && dialogEnabled_) {
+            options_.ClearUpdatesFolder();
+        }
+    });
 }
 
 }  // namespace corvane

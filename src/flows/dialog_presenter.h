@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,6 +96,10 @@ class DialogPresenter final : public DialogEvents {
     void SetButtonCaption(DialogButton button, const std::string& caption);
     void SetButtonVisible(DialogButton button, bool visible);
     void SetButtonEnabled(DialogButton button, bool enabled);
+    // A disabled dialog takes no input; a press or a link that reaches us meanwhile is none.
+    void SetDialogEnabled(bool enabled);
+    // Between the steps of work on the windows' thread: what the windows have waiting.
+    void HandlePendingEvents();
     MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner);
     std::optional<std::filesystem::path> BrowseForFolder();
     // Closes the dialog as the program asks it (the close button, the .torrent delivery):
@@ -108,7 +113,12 @@ class DialogPresenter final : public DialogEvents {
     // link when none is marked; nothing without links.
     std::optional<std::size_t> ChosenLink();
 
-    // What the windows report.
+    // An error that escaped a handler of the windows' events: they keep it and end the run
+    // (the running worker cancelled, ExitRequested set), and the run throws it here, on its
+    // way out of the wait, into its own error handler.
+    void ThrowEventFailure();
+
+    // What the windows report. Nothing escapes them: see ThrowEventFailure.
     void OnButtonPressed(DialogButton button) override;
     void OnLinkClicked(const std::string& target) override;
     [[nodiscard]] bool OnDialogCloseAsked() override;
@@ -154,6 +164,11 @@ class DialogPresenter final : public DialogEvents {
     void SaveIgnoredList();
     void ShowWriteErrors(const SettingsWriteResult& result);
     void CloseProgressWindow();
+    // Runs an event's handler; what it throws is kept for the run and ends it.
+    void Guarded(const std::function<void()>& handler);
+    // What waited for the flow that ran meanwhile: the closing's temporary files, and the
+    // check that leaving the options page asked for.
+    void AfterFlow();
 
     RunContext& context_;
     DialogView& view_;
@@ -169,6 +184,12 @@ class DialogPresenter final : public DialogEvents {
     int switchDepth_ = 0;
     std::optional<PendingPress> pendingPress_;
     bool flowRunning_ = false;
+    // The closing came while a flow's worker may still write its temporary file.
+    bool tempFilesAfterFlow_ = false;
+    // Leaving the options page asked for a check while a flow was still running.
+    bool checkAfterFlow_ = false;
+    bool dialogEnabled_ = true;
+    std::exception_ptr eventFailure_;
     bool closing_ = false;
     bool dialogVisible_ = false;
     bool dialogClosed_ = false;

@@ -96,6 +96,8 @@ class DialogView {
     // presenter has already run its closing when it calls this.
     virtual void CloseDialog() = 0;
     virtual void StopDialogAnimations() = 0;
+    // A disabled dialog takes no input (its buttons, links and keys) but keeps painting.
+    virtual void SetDialogEnabled(bool enabled) = 0;
     // The dialog's outer size on the screen, as the system's font made it.
     virtual WindowSize DialogSize() = 0;
     // Makes the parent the dialog's owner (the dialog stays in front of it) and, when a
@@ -141,6 +143,9 @@ class DialogView {
     // this wait. A view that acts for a user (a simulation) acts here, never in WaitUntil,
     // where the run waits for a worker.
     virtual void WaitForUser(const std::function<bool()>& done) = 0;
+    // Handles the events and InvokeSync calls that are waiting now, without waiting for more:
+    // the windows stay alive between the steps of work that runs on their own thread.
+    virtual void HandlePendingEvents() = 0;
     // Callable from any thread: a WaitUntil in progress asks done() again at once.
     virtual void Wake() = 0;
     // The windows are going away; see InvokeSync. Idempotent.

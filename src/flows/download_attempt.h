@@ -5,29 +5,48 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "download/download_defaults.h"
+#include "download/parser_shared_variables.h"
 #include "model/cancel_token.h"
 #include "model/update_info.h"
+#include "settings/proxy_settings.h"
+#include "text/localizer.h"
 
 namespace corvane {
 
-struct RunContext;
-
-// One download attempt as the dialog starts it.
+// One download attempt as the dialog starts it: everything the attempt's worker reads, by
+// value, so that the windows' thread may go on reading and writing the run meanwhile.
 struct DownloadAttemptRequest {
     TLink Link;
     std::size_t MirrorIndex = 0;
     std::string UserAgent;  // the link's, or the default
     std::filesystem::path DestFilePath;
     std::filesystem::path TmpFilePath;
+    // The run's values that a parser script shares; the script works on these copies.
+    ParserSharedValues Shared;
+    // The unscrambled parser code (the script author's mode reads it anew into a copy).
+    std::string ParserCode;
+    ProxySettings Proxy;
+    // Never null in an attempt the flow starts.
+    std::shared_ptr<const TLocalizer> Texts;
+    std::filesystem::path UpdatesDir;
+    bool UseParserPas = false;
+    bool NoDownload = false;
+    bool PatchIsTorrent = false;
 };
 
 struct DownloadAttemptResult {
     bool Result = false;
     std::string ResultText;
     std::string PaxExceptionMsg;
+    // What the attempt leaves for the run, taken over on the windows' thread once its worker
+    // has ended; unset where the attempt did not get that far (or has nothing to say).
+    std::optional<ParserSharedValues> Shared;
+    std::optional<std::string> ParserCode;
+    std::optional<std::int32_t> ProxyPort;
 };
 
 // What an attempt's worker may ask of the windows. Each call blocks the worker until the
@@ -41,20 +60,20 @@ class DownloadAttemptChannel {
     virtual void Progress(std::int64_t received, std::int64_t total, double percent) = 0;
     // A message of the parser script, shown in a box while the worker waits.
     virtual void ShowMessage(const std::string& text) = 0;
-    // Set by the dialog's Cancel and its closing; the attempt stops at once.
+    // Set by the dialog's Cancel and its closing; the attempt stops at once. Its stops end
+    // the attempt's requests (the client's own registration) and its script.
     virtual const std::shared_ptr<CancelToken>& Token() = 0;
 };
 
+// Runs one attempt on the calling (worker) thread: the parser script turns the link into a
+// direct address, and the file is fetched into request.TmpFilePath. It touches nothing but
+// the request, the channel and what it makes itself.
+using DownloadAttempt = std::function<DownloadAttemptResult(const DownloadAttemptRequest& request,
+                                                            DownloadAttemptChannel& channel)>;
+
 // The program's attempt: the parser script stage on the worker's own client, then the
 // transfer of the file with that client.
-DownloadAttemptResult RunDownloadAttempt(RunContext& context, const DownloadAttemptRequest& request,
+DownloadAttemptResult RunDownloadAttempt(const DownloadAttemptRequest& request,
                                          DownloadAttemptChannel& channel);
-
-// Runs one attempt on the calling (worker) thread: the parser script turns the link into a
-// direct address, and the file is fetched into request.TmpFilePath. The windows' thread
-// waits meanwhile, so the attempt may write the run's values that a parser script shares
-// (the update's name and links, the chosen mirror).
-using DownloadAttempt = std::function<DownloadAttemptResult(
-    RunContext& context, const DownloadAttemptRequest& request, DownloadAttemptChannel& channel)>;
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 #include "flows/run_context.h"
 #include "flows/update_file_checks.h"
 #include "flows/update_flows.h"
+#include "platform/file_lock.h"
 #include "platform/locale_info.h"
 #include "text/label_markup.h"
 #include "text/path_text.h"
@@ -21,12 +22,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // The worker's requests to the windows, each run on the windows' thread while the worker
-// waits; once the windows are going away the call is dropped and the worker goes on.
+// waits; once the windows are going away the call is dropped and the worker goes on. Owned
+// by the attempt's job: it holds its own texts and its own token.
 class WindowChannel final : public DownloadAttemptChannel {
   public:
-    WindowChannel(DialogPresenter& presenter, DialogView& view, const DownloadProgressLine& line,
+    WindowChannel(DialogPresenter& presenter, DialogView& view,
+                  std::shared_ptr<const TLocalizer> texts, TUpdaterLanguage lang, bool torrent,
                   std::shared_ptr<CancelToken> token)
-        : presenter_(presenter), view_(view), line_(line), token_(std::move(token)) {}
+        : presenter_(presenter),
+          view_(view),
+          texts_(std::move(texts)),
+          line_(*texts_, lang, presenter.DecimalSeparator(), torrent),
+          token_(std::move(token)) {}
 
     void Progress(std::int64_t received, std::int64_t total, double percent) override {
         (void)view_.InvokeSync([&] {
@@ -47,9 +54,43 @@ class WindowChannel final : public DownloadAttemptChannel {
   private:
     DialogPresenter& presenter_;
     DialogView& view_;
-    const DownloadProgressLine& line_;
+    std::shared_ptr<const TLocalizer> texts_;  // before the line, which reads it
+    DownloadProgressLine line_;
     std::shared_ptr<CancelToken> token_;
 };
+
+// One attempt as its worker owns it: the worker reaches nothing else of the run.
+struct AttemptJob {
+    DownloadAttemptRequest request;
+    DownloadAttemptResult result;
+    std::shared_ptr<WindowChannel> channel;
+    DownloadAttempt attempt;
+};
+
+// What the script left in its copies of the shared values becomes the run's, as if it had
+// written them there itself; on the windows' thread, after the worker has ended.
+void TakeOverAttempt(RunContext& context, const DownloadAttemptRequest& request,
+                     DownloadAttemptResult& result) {
+    if (result.Shared) {
+        ParserSharedValues& shared = *result.Shared;
+        context.Info.Version = shared.UpdateVer;
+        context.Config.GameVer = shared.GameVer;
+        context.Info.PatchName = std::move(shared.PatchName);
+        context.Info.PatchSize = shared.PatchSize;
+        context.Config.GameGUID = std::move(shared.GameGUID);
+        context.MarkedMirror = shared.MirrorIndex;
+        context.Info.PatchLinks = std::move(shared.PatchLinks);
+        result.Shared.reset();
+    }
+    if (result.ParserCode) {
+        context.ParserCodeBuffer = std::move(*result.ParserCode);
+        result.ParserCode.reset();
+    }
+    // The port the client fell back to is kept, unless the options page changed it meanwhile.
+    if (result.ProxyPort && context.Proxy.ProxyPort == request.Proxy.ProxyPort) {
+        context.Proxy.ProxyPort = *result.ProxyPort;
+    }
+}
 
 }  // namespace
 
@@ -81,6 +122,12 @@ void UpdateFlows::DownloadAndInstall() {
     }
     presenter_.SetLabelText(DialogLabel::Progress, "...");
     presenter_.ShowPage(DialogPage::Progress);
+    // Held through the download and the installation: a second run for the same update
+    // would write the same temporary file and run a file still being written.
+    FileLock updateFileLock;
+    if (!LockUpdateFile(updateFileLock)) {
+        return;
+    }
 
     const fs::path& file = context_.PatchFilePath;
     const bool mayReuse = context_.Config.Mode != RunMode::SETUP && !info.PatchIsTorrent &&
@@ -105,6 +152,26 @@ void UpdateFlows::DownloadAndInstall() {
     }
 }
 
+bool UpdateFlows::LockUpdateFile(FileLock& lock) {
+    if (context_.PatchFilePath.empty()) {
+        return true;  // nothing to fetch; the download fails by itself
+    }
+    fs::path lockPath = context_.PatchFilePath;
+    lockPath += ".lock";
+    std::string errorText;
+    const FileLock::Outcome outcome = lock.TryLock(lockPath, errorText);
+    if (outcome == FileLock::Outcome::Locked) {
+        return true;
+    }
+    const TLocalizer& texts = context_.Texts();
+    context_.ErrorPageText =
+        outcome == FileLock::Outcome::Busy
+            ? texts.UpdateFileBusy
+            : FormatText(texts.UpdateFileLockError, {LabelMarkupFromMessage(errorText)});
+    presenter_.ShowPage(DialogPage::Error);
+    return false;
+}
+
 bool UpdateFlows::DownloadUpdate() {
     const TLocalizer& texts = context_.Texts();
     presenter_.SetLabelText(DialogLabel::Progress, texts.DlGetLinkStatus);
@@ -120,6 +187,22 @@ bool UpdateFlows::DownloadUpdate() {
     request.DestFilePath = context_.PatchFilePath;
     request.TmpFilePath = context_.PatchFilePath;
     request.TmpFilePath += ".tmp";
+    const UpdateInfo& info = context_.Info;
+    request.Shared = {info.Version,
+                      context_.Config.GameVer,
+                      context_.SslAvailable,
+                      info.PatchName,
+                      info.PatchSize,
+                      context_.Config.GameGUID,
+                      static_cast<std::int32_t>(request.MirrorIndex),
+                      info.PatchLinks};
+    request.ParserCode = context_.ParserCodeBuffer;
+    request.Proxy = context_.Proxy;
+    request.Texts = std::make_shared<const TLocalizer>(texts);
+    request.UpdatesDir = context_.Config.UpdatesDir;
+    request.UseParserPas = context_.Config.UseParserPas;
+    request.NoDownload = context_.Config.NoDownload;
+    request.PatchIsTorrent = info.PatchIsTorrent;
 
     DownloadAttemptResult result;
     if (context_.PatchFilePath.empty() || context_.Info.PatchLinks.empty()) {
@@ -128,6 +211,7 @@ bool UpdateFlows::DownloadUpdate() {
             context_.Info.PatchIsTorrent ? texts.InvalidTorrFile : texts.InvalidUpdateFile;
     } else {
         result = RunAttempt(request);
+        TakeOverAttempt(context_, request, result);
     }
     if (context_.ExitRequested.load() || context_.DownloadCancelled.load()) {
         return false;
@@ -176,7 +260,7 @@ bool UpdateFlows::DownloadAllowed() {
 }
 
 void UpdateFlows::RunWhileWindowsLive(WorkerThread& worker, std::function<void()> body) {
-    worker.Start(std::move(body), [this] { view_.Wake(); });
+    worker.Start(std::move(body), [&view = view_] { view.Wake(); });
     WaitFor([&worker] { return worker.Finished(); });
     worker.Join();
 }
@@ -185,22 +269,23 @@ DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& requ
     WorkerThread worker;
     // The dialog's Cancel and its closing reach the attempt through the published token.
     const ActiveCancelScope active(context_.ActiveCancel, worker.Token());
-    DownloadProgressLine line(context_.Texts(), context_.Config.Lang, presenter_.DecimalSeparator(),
-                              context_.Info.PatchIsTorrent);
-    WindowChannel channel(presenter_, view_, line, worker.Token());
-    DownloadAttemptResult result;
-    // The attempt writes the run's values that a parser script shares, so it is waited for
-    // to its end; the token ends its requests and its script at once.
-    RunWhileWindowsLive(worker, [&] {
+    auto job = std::make_shared<AttemptJob>();
+    job->request = request;
+    job->channel =
+        std::make_shared<WindowChannel>(presenter_, view_, request.Texts, context_.Config.Lang,
+                                        request.PatchIsTorrent, worker.Token());
+    job->attempt = services_.attempt ? services_.attempt : DownloadAttempt(RunDownloadAttempt);
+    // Waited for to its end, since what it found is taken over afterwards; the token ends its
+    // requests and its script at once.
+    RunWhileWindowsLive(worker, [job] {
         try {
-            result = services_.attempt ? services_.attempt(context_, request, channel)
-                                       : RunDownloadAttempt(context_, request, channel);
+            job->result = job->attempt(job->request, *job->channel);
         } catch (const std::exception& error) {
-            result.Result = false;
-            result.ResultText = error.what();
+            job->result.Result = false;
+            job->result.ResultText = error.what();
         }
     });
-    return result;
+    return std::move(job->result);
 }
 
 void UpdateFlows::ShowDownloadError(const TLink& link, const std::string& resultText) {

@@ -9,8 +9,6 @@
 #include "download/parser_script_host.h"
 #include "download/patch_transfer.h"
 #include "flows/download_attempt.h"
-#include "flows/run_context.h"
-#include "net/active_http_client.h"
 #include "net/http_client.h"
 #include "platform/thread_stack.h"
 #include "script/script_engine.h"
@@ -18,51 +16,55 @@
 
 namespace corvane {
 
-DownloadAttemptResult RunDownloadAttempt(RunContext& context, const DownloadAttemptRequest& request,
+DownloadAttemptResult RunDownloadAttempt(const DownloadAttemptRequest& request,
                                          DownloadAttemptChannel& channel) {
     DownloadAttemptResult result;
     const std::shared_ptr<CancelToken>& token = channel.Token();
+    const TLocalizer& texts = *request.Texts;
+    // The client's requests end at the token's cancel, as a disconnect ends them.
     const auto client = std::make_shared<HttpClient>();
-    // Published for the dialog's Cancel; cleared before the client goes, so a late cancel
-    // reaches nothing.
-    const ActiveHttpClientScope active(context.ActiveHttpClient, client);
     client->SetCancelToken(token);
-    ConfigureDownloadClient(*client, request.UserAgent, context.Proxy);
+    ProxySettings proxy = request.Proxy;
+    ConfigureDownloadClient(*client, request.UserAgent, proxy);
+    if (proxy.ProxyPort != request.Proxy.ProxyPort) {
+        result.ProxyPort = proxy.ProxyPort;
+    }
 
-    auto mirrorIndex = static_cast<std::int32_t>(request.MirrorIndex);
-    bool allowSsl = context.SslAvailable;
+    ParserSharedValues shared = request.Shared;
+    std::string parserCode = request.ParserCode;
     ParserStageInput input{
         .Http = *client,
         .Cancel = *token,
-        .Texts = context.Texts(),
-        .Shared = {context.Info.Version, context.Config.GameVer, allowSsl, context.Info.PatchName,
-                   context.Info.PatchSize, context.Config.GameGUID, mirrorIndex,
-                   context.Info.PatchLinks},
+        .Texts = texts,
+        .Shared = shared.Bind(),
     };
-    input.UpdatesDir = context.Config.UpdatesDir;
+    input.UpdatesDir = request.UpdatesDir;
     input.IsComponentSelected =
-        [game = InstalledGame(context.Config.GameGUID)](const std::string& name) {
+        [game = InstalledGame(request.Shared.GameGUID)](const std::string& name) {
             return game.IsComponentSelected(name);
         };
     input.ShowMessage = [&channel](const std::string& text) { channel.ShowMessage(text); };
-    input.UseParserPas = context.Config.UseParserPas;
+    input.UseParserPas = request.UseParserPas;
     input.ConnectTimeout = kDownloadConnectTimeout;
     input.ReadTimeout = kDownloadReadTimeout;
 
     try {
         ParserStageResult stage;
         RunOnThreadWithStack(script::kScriptStackSize,
-                             [&] { stage = RunParserStage(input, context.ParserCodeBuffer); });
-        context.MarkedMirror = mirrorIndex;
+                             [&] { stage = RunParserStage(input, parserCode); });
+        result.Shared = std::move(shared);
+        result.ParserCode = std::move(parserCode);
         result.PaxExceptionMsg = stage.PaxExceptionMsg;
         if (!stage.Ok) {
             result.ResultText = stage.ResultText;
             return result;
         }
         PatchTransferOptions options;
-        options.torrent = context.Info.PatchIsTorrent;
-        options.noDownload = context.Config.NoDownload;
-        options.signedSize = context.Info.PatchSize;
+        options.torrent = request.PatchIsTorrent;
+        options.noDownload = request.NoDownload;
+        // The size as the run goes on with it: the document's, or what its signed parser
+        // script made of it.
+        options.signedSize = result.Shared->PatchSize;
         if (options.signedSize <= 0 && options.torrent) {
             // A .torrent is a small file even when its document names no size: it is
             // bounded as the packages are.
@@ -71,8 +73,7 @@ DownloadAttemptResult RunDownloadAttempt(RunContext& context, const DownloadAtte
         options.onProgress = [&channel](const TransferProgress& progress) {
             channel.Progress(progress.received, progress.total, progress.percent);
         };
-        TransferPatchFile(*client, stage.DirectUrl, request.DestFilePath, context.Texts(), token,
-                          options);
+        TransferPatchFile(*client, stage.DirectUrl, request.DestFilePath, texts, token, options);
         result.Result = true;
     } catch (const std::exception& error) {
         result.ResultText = error.what();

@@ -1,6 +1,7 @@
 // The update's installer: checked against the signed document, run, and its exit code
 // turned into the dialog's last page.
 #include <array>
+#include <memory>
 #include <system_error>
 
 #include "flows/dialog_presenter.h"
@@ -39,16 +40,22 @@ bool UpdateFlows::UpdateFileAuthentic() {
     if (!UpdateFileVerifiable(info)) {
         return false;
     }
-    FileDigest digest;
-    bool read = false;
+    // The hasher's own: the file's path, and what it found.
+    struct HashJob {
+        fs::path file;
+        FileDigest digest;
+        bool read = false;
+    };
+    auto job = std::make_shared<HashJob>();
+    job->file = context_.PatchFilePath;
     WorkerThread hasher;
-    RunWhileWindowsLive(hasher, [&] {
+    RunWhileWindowsLive(hasher, [job] {
         std::string ignored;
-        read = Sha256OfFile(context_.PatchFilePath, digest, ignored);
+        job->read = Sha256OfFile(job->file, job->digest, ignored);
     });
     const bool sizeMatches =
-        info.PatchSize <= 0 || digest.Size == static_cast<std::uint64_t>(info.PatchSize);
-    return read && sizeMatches && EqualsIgnoreCase(digest.Sha256, info.PatchFileSha256);
+        info.PatchSize <= 0 || job->digest.Size == static_cast<std::uint64_t>(info.PatchSize);
+    return job->read && sizeMatches && EqualsIgnoreCase(job->digest.Sha256, info.PatchFileSha256);
 }
 
 void UpdateFlows::InstallUpdate() {

@@ -98,10 +98,12 @@ void IntegrateIntoRepack(RunContext& context, DialogPresenter& presenter,
     request.PatchFilePath = context.PatchFilePath;
     request.UpdatesDir = context.Config.UpdatesDir;
     request.UnknownErrorText = texts.UnkSetupErrorMsg;
-    // Between the copied blocks the windows repaint; the close box is refused meanwhile.
-    request.CopyUi.dispatchEvents = [&presenter] {
-        presenter.Port().WaitUntil([] { return true; });
+    // During a copy the dialog takes no input, and between the copied blocks the windows
+    // handle what waits for them (they repaint; the close box is refused meanwhile).
+    request.CopyUi.setDialogEnabled = [&presenter](bool enabled) {
+        presenter.SetDialogEnabled(enabled);
     };
+    request.CopyUi.dispatchEvents = [&presenter] { presenter.HandlePendingEvents(); };
     IntegrationResult result;
     {
         presenter.SetButtonEnabled(DialogButton::CancelOk, false);

@@ -7,15 +7,18 @@ namespace corvane {
 UiCallQueue::UiCallQueue() : owner_(std::this_thread::get_id()) {}
 
 void UiCallQueue::SetNotifier(std::function<void()> notify) {
-    const std::lock_guard lock(mutex_);
-    notify_ = std::move(notify);
+    const std::lock_guard lock(state_->mutex);
+    state_->notify = std::move(notify);
 }
 
 bool UiCallQueue::Invoke(const std::function<void()>& fn) {
+    // From here on only the shared state is touched: once Close() has woken this caller,
+    // the queue itself may be gone.
+    const std::shared_ptr<State> state = state_;
     if (std::this_thread::get_id() == owner_) {
         {
-            const std::lock_guard lock(mutex_);
-            if (closed_) {
+            const std::lock_guard lock(state->mutex);
+            if (state->closed) {
                 return false;
             }
         }
@@ -26,19 +29,19 @@ bool UiCallQueue::Invoke(const std::function<void()>& fn) {
     call->fn = fn;
     std::function<void()> notify;
     {
-        const std::lock_guard lock(mutex_);
-        if (closed_) {
+        const std::lock_guard lock(state->mutex);
+        if (state->closed) {
             return false;
         }
-        pending_.push_back(call);
-        notify = notify_;
+        state->pending.push_back(call);
+        notify = state->notify;
     }
     // Outside the lock: the notifier may take locks of its own.
     if (notify) {
         notify();
     }
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return call->done || call->cancelled; });
+    std::unique_lock lock(state->mutex);
+    state->finished.wait(lock, [&] { return call->done || call->cancelled; });
     if (call->cancelled) {
         return false;
     }
@@ -49,17 +52,18 @@ bool UiCallQueue::Invoke(const std::function<void()>& fn) {
 }
 
 std::size_t UiCallQueue::RunPending() {
+    State& state = *state_;
     std::size_t count = 0;
     for (;;) {
         std::shared_ptr<Call> call;
         {
             // One at a time, so that a Close() from another thread stops the rest.
-            const std::lock_guard lock(mutex_);
-            if (closed_ || pending_.empty()) {
+            const std::lock_guard lock(state.mutex);
+            if (state.closed || state.pending.empty()) {
                 break;
             }
-            call = pending_.front();
-            pending_.pop_front();
+            call = state.pending.front();
+            state.pending.pop_front();
         }
         std::exception_ptr error;
         try {
@@ -68,31 +72,31 @@ std::size_t UiCallQueue::RunPending() {
             error = std::current_exception();
         }
         {
-            const std::lock_guard lock(mutex_);
+            const std::lock_guard lock(state.mutex);
             call->error = error;
             call->done = true;
         }
-        finished_.notify_all();
+        state.finished.notify_all();
         ++count;
     }
     return count;
 }
 
 bool UiCallQueue::HasPending() const {
-    const std::lock_guard lock(mutex_);
-    return !pending_.empty();
+    const std::lock_guard lock(state_->mutex);
+    return !state_->pending.empty();
 }
 
 void UiCallQueue::Close() {
     {
-        const std::lock_guard lock(mutex_);
-        closed_ = true;
-        for (const auto& call : pending_) {
+        const std::lock_guard lock(state_->mutex);
+        state_->closed = true;
+        for (const auto& call : state_->pending) {
             call->cancelled = true;
         }
-        pending_.clear();
+        state_->pending.clear();
     }
-    finished_.notify_all();
+    state_->finished.notify_all();
 }
 
 }  // namespace corvane

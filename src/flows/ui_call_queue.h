@@ -28,7 +28,9 @@ class UiCallQueue {
 
     // Runs fn on the windows' thread and returns true once it has run; an exception of fn is
     // thrown again here. On the windows' thread itself fn runs at once. False, with fn not
-    // run, once Close() was called (also for a call that was waiting then).
+    // run, once Close() was called (also for a call that was waiting then). A caller that
+    // Close() woke touches only what it shares with the queue, so the queue's owner may
+    // destroy the queue as soon as Close() has returned.
     [[nodiscard]] bool Invoke(const std::function<void()>& fn);
 
     // On the windows' thread: runs the calls queued so far; how many ran.
@@ -45,13 +47,17 @@ class UiCallQueue {
         bool done = false;
         bool cancelled = false;
     };
+    // What the queue and its waiting callers share; it lives as long as either needs it.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::deque<std::shared_ptr<Call>> pending;
+        std::function<void()> notify;
+        bool closed = false;
+    };
 
     const std::thread::id owner_;
-    mutable std::mutex mutex_;
-    std::condition_variable finished_;
-    std::deque<std::shared_ptr<Call>> pending_;
-    std::function<void()> notify_;
-    bool closed_ = false;
+    const std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace corvane

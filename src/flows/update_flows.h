@@ -14,6 +14,7 @@
 namespace corvane {
 
 class DialogPresenter;
+class FileLock;
 class TLocalizer;
 class DialogView;
 struct RunContext;
@@ -54,6 +55,9 @@ class UpdateFlows final : public UpdateActions {
     void InstallUpdate();
 
   private:
+    // Takes the update file's lock for this run; false, with the error page shown, when
+    // another run holds it or it cannot be had.
+    bool LockUpdateFile(FileLock& lock);
     DownloadAttemptResult RunAttempt(const DownloadAttemptRequest& request);
     void ShowDownloadError(const TLink& link, const std::string& resultText);
     // The link the download uses: the marked mirror's; an empty record without links.

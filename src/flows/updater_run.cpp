@@ -78,6 +78,8 @@ class UpdaterRun {
         Start();
         try {
             Steps();
+            // What failed in a handler of the windows' events ended the wait; it ends here.
+            presenter_.ThrowEventFailure();
         } catch (const EFormsParentOutOfRange& error) {
             // What the command line asked for before the bad value still holds: the
             // launcher must start its game.

@@ -7,6 +7,24 @@
 #include "platform/child_process.h"
 
 namespace corvane {
+namespace {
+
+class ThreadJoiner {
+  public:
+    explicit ThreadJoiner(std::thread& thread) : thread_(thread) {}
+    ~ThreadJoiner() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    ThreadJoiner(const ThreadJoiner&) = delete;
+    ThreadJoiner& operator=(const ThreadJoiner&) = delete;
+
+  private:
+    std::thread& thread_;
+};
+
+}  // namespace
 
 bool RunAndWait(const KeepAliveWait& waitUntil, const std::filesystem::path& exePath,
                 const std::string& parameters, const std::filesystem::path& workDir,
@@ -35,8 +53,12 @@ bool RunAndWait(const KeepAliveWait& waitUntil, const std::filesystem::path& exe
             waitUntil.wake();
         }
     });
-    waitUntil.wait([&ended] { return ended.load(); });
-    waiter.join();
+    {
+        // Joined on every way out, also when the wait throws: the waiter uses this frame,
+        // and a thread still joinable at its end would end the program.
+        const ThreadJoiner joiner(waiter);
+        waitUntil.wait([&ended] { return ended.load(); });
+    }
     const ChildProcessResult result = child->Result();
     if (!result.started) {
         exitCode = static_cast<std::int32_t>(result.errorCode);

@@ -24,6 +24,11 @@ class CancelToken {
 
     // Thread-safe and idempotent; the stops run on the calling thread.
     void Cancel() {
+        // A token cancelled already has nothing left to run; returning before the lock lets
+        // a stop cancel its own token (the lock is held while the stops run).
+        if (cancelled_.load()) {
+            return;
+        }
         // Held while the stops run, so that a registration ending on another thread waits
         // for its stop to return before what the stop touches goes away.
         const std::lock_guard running(runMutex_);

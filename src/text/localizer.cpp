@@ -246,6 +246,15 @@ TLocalizer::TLocalizer(TUpdaterLanguage lang, RunMode mode, std::string_view unk
               "будет открыт в программе для работы с .torrent-файлами. Если этого не "
               "произошло, откройте его оттуда самостоятельно.\r\n\r\nКогда инсталлятор "
               "обновления загрузится, запустите его самостоятельно."},
+      FUpdateFileBusy{.Eng =
+                          "This game is being updated by another Corvane window right now."
+                          "<br><br>Once that update is over, press the button again.",
+                      .Rus =
+                          "Эту игру прямо сейчас обновляет другое окно Corvane.<br><br>Когда "
+                          "то обновление закончится, нажмите кнопку ещё раз."},
+      FUpdateFileLockError{
+          .Eng = "The update file could not be reserved for this window.<br><br>Error: %s",
+          .Rus = "Не удалось закрепить файл обновления за этим окном.<br><br>Ошибка: %s"},
       LocalGameName(FLocalGameName[lang]),
       NormalAppCaption(FNormalAppCaption[lang]),
       LauncherAppCaption(FLauncherAppCaption[lang]),
@@ -291,6 +300,8 @@ TLocalizer::TLocalizer(TUpdaterLanguage lang, RunMode mode, std::string_view unk
       ParserCompileError(FParserCompileError[lang]),
       InvalidFile(FInvalidFile[lang]),
       InvalidParserCode(FInvalidParserCode[lang]),
+      UpdateFileBusy(FUpdateFileBusy[lang]),
+      UpdateFileLockError(FUpdateFileLockError[lang]),
       IgnoreMsgText(FIgnoreMsgText[lang]),
       IgnoreMsgCaption(FIgnoreMsgCaption[lang]),
       UpdateOnDisk(FUpdateOnDisk[lang]),

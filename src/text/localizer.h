@@ -110,6 +110,9 @@ class TLocalizer {
     TTextPair FPatchNameIsFolder;
     TTextPair FUpdateUnverifiable;
     TTextPair FTorrentKeptMsg;
+    // Another run of the program holds the update file.
+    TTextPair FUpdateFileBusy;
+    TTextPair FUpdateFileLockError;
 
   public:
     // The texts of the chosen language. Only the two captions may be replaced later, by
@@ -169,6 +172,10 @@ class TLocalizer {
     const std::string ParserCompileError;
     const std::string InvalidFile;
     const std::string InvalidParserCode;
+    // Another run of the program holds the update file (it downloads or installs the same
+    // update); the second text takes the system's reason when the file's lock cannot be had.
+    const std::string UpdateFileBusy;
+    const std::string UpdateFileLockError;
 
     // Questions and notices in message boxes
     const std::string IgnoreMsgText;

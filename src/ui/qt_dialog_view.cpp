@@ -169,6 +169,10 @@ void QtDialogView::StopDialogAnimations() {
     dialog_->StopAnimations();
 }
 
+void QtDialogView::SetDialogEnabled(bool enabled) {
+    dialog_->setEnabled(enabled);
+}
+
 WindowSize QtDialogView::DialogSize() {
     // The frame is known once the window exists in the window system.
     (void)dialog_->winId();
@@ -317,6 +321,11 @@ void QtDialogView::Wait(const std::function<bool()>& done) {
         // Sleeps until something happens: the user, a window, a worker's call or a Wake.
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
+}
+
+void QtDialogView::HandlePendingEvents() {
+    calls_.RunPending();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void QtDialogView::Wake() {

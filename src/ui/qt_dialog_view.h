@@ -39,6 +39,7 @@ class QtDialogView final : public DialogView {
     void HideDialog() override;
     void CloseDialog() override;
     void StopDialogAnimations() override;
+    void SetDialogEnabled(bool enabled) override;
     WindowSize DialogSize() override;
     void PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoint> topLeft) override;
 
@@ -63,6 +64,7 @@ class QtDialogView final : public DialogView {
     [[nodiscard]] bool InvokeSync(const std::function<void()>& fn) override;
     void WaitUntil(const std::function<bool()>& done) override;
     void WaitForUser(const std::function<bool()>& done) override;
+    void HandlePendingEvents() override;
     void Wake() override;
     void ShutDown() override;
 

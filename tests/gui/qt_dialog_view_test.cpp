@@ -58,6 +58,41 @@ TEST(QtDialogView, OnceShutDownACallFailsWithoutWaiting) {
     EXPECT_FALSE(ran);
 }
 
+// Between the steps of work on the windows' thread: what is waiting runs (a posted event,
+// a worker's call) and nothing more is waited for; a disabled dialog takes no clicks.
+TEST(QtDialogView, PendingEventsAreHandledWithoutWaitingAndADisabledDialogTakesNoInput) {
+    QtDialogView view;
+    bool posted = false;
+    QTimer::singleShot(0, [&posted] { posted = true; });
+    std::atomic<bool> queued{false};
+    bool invoked = false;
+    int ran = 0;
+    std::thread worker([&] {
+        queued = true;
+        invoked = view.InvokeSync([&ran] { ++ran; });
+    });
+    while (!queued.load()) {
+        std::this_thread::yield();
+    }
+    // The call is queued once the worker waits in it; look until it has run.
+    for (int look = 0; look < 100000 && ran == 0; ++look) {
+        view.HandlePendingEvents();
+        std::this_thread::yield();
+    }
+    if (ran == 0) {
+        view.ShutDown();  // releases the worker, and the checks below fail
+    }
+    worker.join();
+    EXPECT_TRUE(invoked);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(posted);
+
+    view.SetDialogEnabled(false);
+    EXPECT_FALSE(view.Dialog().isEnabled());
+    view.SetDialogEnabled(true);
+    EXPECT_TRUE(view.Dialog().isEnabled());
+}
+
 TEST(QtDialogView, AWakeFromAnotherThreadEndsAWait) {
     QtDialogView view;
     std::atomic<bool> done{false};

@@ -145,6 +145,12 @@ void FakeDialogView::StopDialogAnimations() {
     dialogAnimationsStopped = true;
 }
 
+void FakeDialogView::SetDialogEnabled(bool enabled) {
+    OnOwnerThread("SetDialogEnabled");
+    Record(std::string("SetDialogEnabled ") + (enabled ? "true" : "false"));
+    dialogEnabled = enabled;
+}
+
 WindowSize FakeDialogView::DialogSize() {
     OnOwnerThread("DialogSize");
     Record("DialogSize");
@@ -293,6 +299,17 @@ void FakeDialogView::Wait(const std::function<bool()>& done) {
         wakeSignal_.wait_for(lock, std::chrono::milliseconds(50),
                              [this] { return woken_ || queue_.HasPending(); });
         woken_ = false;
+    }
+}
+
+void FakeDialogView::HandlePendingEvents() {
+    OnOwnerThread("HandlePendingEvents");
+    Record("HandlePendingEvents");
+    queue_.RunPending();
+    if (!duringWait.empty()) {
+        const std::function<void()> action = std::move(duringWait.front());
+        duringWait.pop_front();
+        action();
     }
 }
 

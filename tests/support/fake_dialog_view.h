@@ -46,6 +46,7 @@ class FakeDialogView final : public DialogView {
     bool dialogVisible = false;
     bool dialogClosed = false;
     bool dialogAnimationsStopped = false;
+    bool dialogEnabled = true;
     WindowSize dialogSize{446, 248};
     std::optional<NativeWindow> owner;
     std::optional<ScreenPoint> placedAt;
@@ -66,7 +67,8 @@ class FakeDialogView final : public DialogView {
     std::uintptr_t applicationIcon = 0;
     int sounds = 0;
 
-    // Run, one at a time, each time a WaitUntil looks again: what the user does meanwhile.
+    // Run, one at a time, each time a WaitUntil looks again (or pending events are handled):
+    // what the user does meanwhile.
     std::deque<std::function<void()>> duringWait;
 
     DialogEvents* events = nullptr;
@@ -84,6 +86,7 @@ class FakeDialogView final : public DialogView {
     void HideDialog() override;
     void CloseDialog() override;
     void StopDialogAnimations() override;
+    void SetDialogEnabled(bool enabled) override;
     WindowSize DialogSize() override;
     void PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoint> topLeft) override;
     MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner) override;
@@ -103,6 +106,8 @@ class FakeDialogView final : public DialogView {
     [[nodiscard]] bool InvokeSync(const std::function<void()>& fn) override;
     void WaitUntil(const std::function<bool()>& done) override;
     void WaitForUser(const std::function<bool()>& done) override;
+    // Runs the calls queued so far and, like a look of WaitUntil, one of duringWait.
+    void HandlePendingEvents() override;
     void Wake() override;
     void ShutDown() override;
 

@@ -192,6 +192,10 @@ void JsonConsoleView::StopDialogAnimations() {
     WriteCall("StopDialogAnimations");
 }
 
+void JsonConsoleView::SetDialogEnabled(bool enabled) {
+    lines_.Write({{"call", "SetDialogEnabled"}, {"enabled", enabled}});
+}
+
 WindowSize JsonConsoleView::DialogSize() {
     lines_.Write(
         {{"call", "DialogSize"}, {"width", kDialogSize.width}, {"height", kDialogSize.height}});
@@ -329,6 +333,10 @@ bool JsonConsoleView::Serve(const std::function<bool()>& done,
         }
         woken_ = false;
     }
+}
+
+void JsonConsoleView::HandlePendingEvents() {
+    queue_.RunPending();
 }
 
 void JsonConsoleView::WaitUntil(const std::function<bool()>& done) {

@@ -59,6 +59,7 @@ class JsonConsoleView final : public DialogView {
     void HideDialog() override;
     void CloseDialog() override;
     void StopDialogAnimations() override;
+    void SetDialogEnabled(bool enabled) override;
     WindowSize DialogSize() override;
     void PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoint> topLeft) override;
     MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner) override;
@@ -77,6 +78,8 @@ class JsonConsoleView final : public DialogView {
     void PlayDefaultSound() override;
     [[nodiscard]] bool InvokeSync(const std::function<void()>& fn) override;
     void WaitUntil(const std::function<bool()>& done) override;
+    // Serves the waiting calls; written to no line, as it comes after every copied block.
+    void HandlePendingEvents() override;
     void WaitForUser(const std::function<bool()>& done) override;
     void Wake() override;
     void ShutDown() override;

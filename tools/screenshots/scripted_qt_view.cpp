@@ -303,6 +303,11 @@ void ScriptedQtView::StopDialogAnimations() {
     windows_.StopDialogAnimations();
 }
 
+void ScriptedQtView::SetDialogEnabled(bool enabled) {
+    Called();
+    windows_.SetDialogEnabled(enabled);
+}
+
 WindowSize ScriptedQtView::DialogSize() {
     Called();
     return windows_.DialogSize();
@@ -437,6 +442,11 @@ void ScriptedQtView::WaitUntil(const std::function<bool()>& done) {
     }
     windows_.WaitUntil(done);
     Called();
+}
+
+void ScriptedQtView::HandlePendingEvents() {
+    Called();
+    windows_.HandlePendingEvents();
 }
 
 void ScriptedQtView::WaitForUser(const std::function<bool()>& done) {

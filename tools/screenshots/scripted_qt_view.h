@@ -87,6 +87,7 @@ class ScriptedQtView final : public DialogView {
     void HideDialog() override;
     void CloseDialog() override;
     void StopDialogAnimations() override;
+    void SetDialogEnabled(bool enabled) override;
     WindowSize DialogSize() override;
     void PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoint> topLeft) override;
     MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner) override;
@@ -105,6 +106,7 @@ class ScriptedQtView final : public DialogView {
     void PlayDefaultSound() override;
     [[nodiscard]] bool InvokeSync(const std::function<void()>& fn) override;
     void WaitUntil(const std::function<bool()>& done) override;
+    void HandlePendingEvents() override;
     void WaitForUser(const std::function<bool()>& done) override;
     void Wake() override;
     void ShutDown() override;

@@ -8,27 +8,36 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "flows/console_dialog_port.h"
+#include "flows/dialog_presenter.h"
 #include "flows/get_info_thread.h"
 #include "flows/run_context.h"
+#include "flows/update_flows.h"
 #include "flows/worker_thread.h"
 #include "net/http_client.h"
 #include "script/script_engine.h"
+#include "support/fake_dialog_view.h"
 #include "support/loopback_mirror.h"
 #include "support/raw_socket_server.h"
+#include "support/temp_dir.h"
 #include "text/base64.h"
 
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 using testing::RawConnection;
 using testing::RawSocketServer;
 
@@ -232,6 +241,112 @@ TEST_F(CancelRace, ARunningScriptStopsWhereverTheCancelLands) {
         // In a statement the script stops; in a request, the request's failure stops it.
         EXPECT_TRUE(work->result.cancelled || Contains(work->result.message, "cancelled"))
             << work->result.exceptionClass << ": " << work->result.message;
+    }
+}
+
+// The download's parser script writes the variables it shares with the program, over and
+// over, while the user looks at the pages (each switch words the install button with the
+// update's size), cancels (back to the update page) and closes (the ignore question names
+// the update's version). The script works on the attempt's own copies: nothing of the run is
+// touched by two threads, and once the worker has ended its last values are the run's.
+TEST(DownloadRace, CancelAndCloseWhileTheScriptWritesItsSharedVariables) {
+    constexpr std::int32_t kOfferedSize = 1000;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        testing::TempDir dir;
+        RunContext context;
+        context.Config.Mode = RunMode::UPDATER;
+        context.Config.Lang = TUpdaterLanguage::ulEng;
+        context.Config.GameGUID = testing::kTestGameGuid;
+        context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
+        context.UpdateState = TUpdateState::Available;
+        context.Info.Version = 12;
+        context.Info.AllowIgnore = true;
+        context.Info.HasPatchLinks = true;
+        context.Info.PatchName = "patch.exe";
+        context.Info.PatchSize = kOfferedSize;
+        context.Info.PatchLinks = {{"Nowhere", "http://127.0.0.1:9/none", "", false}};
+        context.PatchFilePath = dir.Path() / "patch.exe";
+        context.ParserCodeBuffer =
+            "var i: Integer;\n"
+            "begin\n"
+            "  ShowMessage('started');\n"
+            "  i := 0;\n"
+            "  while True do begin\n"
+            "    i := i + 1;\n"
+            "    PatchSize := 2000 + i mod 1000;\n"
+            "    UpdateVer := 13;\n"
+            "    PatchName := 'patch-' + IntToStr(i mod 1000) + '.exe';\n"
+            "  end;\n"
+            "end.\n";
+
+        testing::FakeDialogView view;
+        DialogPresenter::Services services;
+        services.check = [](RunContext&, DialogPort&) {};
+        services.shell = [](const ShellExecuteRequest&) { return true; };
+        services.decimalSeparator = ".";
+        DialogPresenter presenter(context, view, std::move(services));
+        UpdateFlows flows(context, presenter, view, {});
+        presenter.SetUpdateActions(&flows);
+        presenter.ShowDialog();
+        presenter.ShowPage(DialogPage::Checking);
+        presenter.ShowPage(DialogPage::Information);
+
+        // A lost cancel would leave the script running for ever: the watchdog ends it, and
+        // the test fails.
+        std::mutex watchMutex;
+        std::condition_variable watchEnd;
+        bool flowOver = false;
+        bool watchdogFired = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(watchMutex);
+            if (!watchEnd.wait_for(lock, kLostCancel, [&] { return flowOver; })) {
+                watchdogFired = true;
+                CancelRunningWorker(context);
+            }
+        });
+
+        int looks = 0;
+        std::function<void()> user;
+        user = [&] {
+            if (view.boxes.empty()) {
+                // The script has not begun its writes yet: look again.
+                std::this_thread::sleep_for(1ms);
+                view.duringWait.push_front(user);
+                return;
+            }
+            if (++looks < 20) {
+                presenter.ShowPage(DialogPage::Information);
+                presenter.ShowPage(DialogPage::Progress);
+                std::this_thread::sleep_for(1ms);
+                view.duringWait.push_front(user);
+                return;
+            }
+            presenter.OnButtonPressed(DialogButton::CancelOk);
+            EXPECT_EQ(presenter.ActivePage(), DialogPage::Information);
+            EXPECT_TRUE(presenter.OnDialogCloseAsked());
+        };
+        view.duringWait.push_back(user);
+        presenter.OnButtonPressed(DialogButton::Download);
+        {
+            const std::lock_guard lock(watchMutex);
+            flowOver = true;
+        }
+        watchEnd.notify_all();
+        watchdog.join();
+
+        EXPECT_FALSE(watchdogFired) << "the cancel was lost";
+        EXPECT_TRUE(presenter.DialogClosed());
+        EXPECT_TRUE(context.ExitRequested.load());
+        EXPECT_EQ(context.ActiveCancel.Get(), nullptr);
+        // The ignore question was asked while the script ran, about the offered version.
+        ASSERT_EQ(view.boxes.size(), 2U);
+        EXPECT_EQ(view.boxes[1].request.caption, context.Texts().IgnoreMsgCaption);
+        // What the script left became the run's once its worker had ended.
+        EXPECT_EQ(context.Info.Version, 13);
+        EXPECT_GE(context.Info.PatchSize, 2000);
+        EXPECT_TRUE(context.Info.PatchName.starts_with("patch-")) << context.Info.PatchName;
+        EXPECT_FALSE(fs::exists(context.PatchFilePath));
     }
 }
 

@@ -166,6 +166,29 @@ TEST_F(DialogClosing, CleansUpAfterTheQuestions) {
     EXPECT_FALSE(view.dialogClosed);
 }
 
+// A close while the download's worker still writes its temporary file: the file goes once
+// the download flow has waited for the worker's end, not while the worker may hold it.
+TEST_F(DialogClosing, TheTemporaryFilesGoOnceTheRunningDownloadHasEnded) {
+    OfferOnUpdatePage(RunMode::UPDATER);
+    context.Info.HasPatchLinks = true;
+    context.Info.PatchSize = 1000;
+    presenter->ShowPage(DialogPage::Checking);
+    presenter->ShowPage(DialogPage::Information);
+    const fs::path partial = context.Config.UpdatesDir / "patch.exe.tmp";
+    bool keptWhileRunning = false;
+    actions.whileDownloading = [&] {
+        presenter->ShowPage(DialogPage::Progress);
+        std::ofstream(partial) << "partial";
+        EXPECT_TRUE(presenter->OnDialogCloseAsked());
+        keptWhileRunning = fs::exists(partial);
+    };
+    presenter->OnButtonPressed(DialogButton::Download);
+    ASSERT_EQ(actions.downloads, 1);
+    EXPECT_TRUE(keptWhileRunning);
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_TRUE(context.ExitRequested.load());
+}
+
 TEST_F(DialogClosing, AFailedSaveIsShownAndTheClosingGoesOn) {
     // A file where the settings folder should be: nothing can be written below it.
     fs::remove_all(context.Config.AppDataDir);

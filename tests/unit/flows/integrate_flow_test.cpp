@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "install/custom_copy_file.h"
 #include "support/file_bytes.h"
 #include "text/path_text.h"
 #include "text/text_format.h"
@@ -156,6 +157,44 @@ TEST_F(IntegrateFlow, TheFolderFoundIsAskedAboutThenTheBrowserHasTheLastWord) {
         EXPECT_EQ(report.request.icon, MessageIcon::Information);
         EXPECT_EQ(report.owner, BoxOwner::Dialog);
     }
+}
+
+// A copy of several blocks: between them the user's acts are handled while the dialog takes
+// no input, so a click on the dialog does nothing and the close box is refused; the dialog
+// takes input again once the copy is over.
+TEST_F(IntegrateFlow, BetweenCopiedBlocksTheWindowsLiveAndTheDialogTakesNoInput) {
+    WriteBytes(context.PatchFilePath, std::string(3 * kCopyBlockSize + 1, 'u'));
+    view.scriptedAnswers = {MessageAnswer::Yes};
+    struct Seen {
+        bool dialogEnabled = true;
+        bool closed = true;
+        int integrationsStarted = 0;
+    };
+    std::vector<Seen> seen;
+    for (int block = 0; block < 2; ++block) {
+        view.duringWait.emplace_back([this, &seen] {
+            Seen now;
+            now.dialogEnabled = view.dialogEnabled;
+            now.closed = presenter->OnDialogCloseAsked();
+            presenter->OnLinkClicked("wnd:integrate");
+            presenter->OnButtonPressed(DialogButton::CancelOk);
+            now.integrationsStarted = actions.integrations;
+            seen.push_back(now);
+        });
+    }
+
+    EXPECT_EQ(Integrate(), (std::vector<std::string>{"box", "disabled", "enabled", "box"}));
+
+    ASSERT_EQ(seen.size(), 2U) << "no event was handled between the blocks";
+    for (const Seen& now : seen) {
+        EXPECT_FALSE(now.dialogEnabled);
+        EXPECT_FALSE(now.closed);
+        EXPECT_EQ(now.integrationsStarted, 0);
+    }
+    EXPECT_TRUE(view.dialogEnabled);
+    EXPECT_FALSE(presenter->DialogClosed());
+    EXPECT_EQ(ReadBytes(repack / "DVD2" / "Updates" / kPatchName).size(), 3 * kCopyBlockSize + 1);
+    EXPECT_EQ(view.boxes.back().request.text, Texts().IntegrateDone);
 }
 
 TEST_F(IntegrateFlow, AFailureIsReportedByItsKind) {

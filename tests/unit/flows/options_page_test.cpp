@@ -178,6 +178,37 @@ TEST_F(OptionsPageTest, AClearedListLeftToTheErrorPageIsSavedWithoutACheck) {
     EXPECT_TRUE(context.IgnoredListChanged);
 }
 
+// Cancel sends the download into the background, where its worker is still ending; a
+// cleared list left with "Back" to the update page is saved at once, and the check follows
+// as soon as the download's flow is over.
+TEST_F(OptionsPageTest, AClearedListLeftWhileACancelledDownloadEndsIsCheckedAfterIt) {
+    AddIgnoredVersions(context.IgnoredVersions, "5,9");
+    Start();
+    Offer();
+    context.Info.HasPatchLinks = true;
+    context.Info.PatchSize = 1000;
+    presenter->ShowPage(DialogPage::Checking);
+    presenter->ShowPage(DialogPage::Information);
+    int checksDuringDownload = -1;
+    actions.whileDownloading = [&] {
+        presenter->ShowPage(DialogPage::Progress);
+        presenter->OnButtonPressed(DialogButton::CancelOk);
+        ASSERT_EQ(presenter->ActivePage(), DialogPage::Information);
+        presenter->OnButtonPressed(DialogButton::Options);
+        presenter->OnIgnoredListReset();
+        Leave();
+        EXPECT_EQ(ReadIgnoredVersionValue(GameSettingsFile()), "");
+        checksDuringDownload = checks;
+    };
+    nextCheckState = TUpdateState::Available;
+    presenter->OnButtonPressed(DialogButton::Download);
+
+    EXPECT_EQ(checksDuringDownload, 0);
+    EXPECT_EQ(checks, 1);
+    EXPECT_FALSE(context.IgnoredListChanged);
+    EXPECT_EQ(presenter->ActivePage(), DialogPage::Information);
+}
+
 TEST_F(OptionsPageTest, ClearingAnEmptyListSavesNothing) {
     Start();
     EnterFrom(DialogPage::Information);

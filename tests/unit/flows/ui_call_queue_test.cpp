@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -91,6 +93,30 @@ TEST(UiCallQueue, ShuttingDownReleasesAWaitingWorkerAndRefusesLaterCalls) {
     late.join();
     EXPECT_FALSE(fromWorker);
     EXPECT_EQ(ran.load(), 0);
+}
+
+// The windows' owner closes the queue and destroys it at once, as a view going away does,
+// while a worker still waits in its call: the worker wakes to a refusal and touches nothing
+// of the queue that is gone (the sanitizer builds see any touch).
+TEST(UiCallQueue, AWokenCallerOutlivesTheQueue) {
+    for (int round = 0; round < 20; ++round) {
+        auto queue = std::make_unique<UiCallQueue>();
+        std::atomic<bool> ran{false};
+        bool result = true;
+        UiCallQueue* const shared = queue.get();
+        std::thread worker(
+            [shared, &ran, &result] { result = shared->Invoke([&] { ran = true; }); });
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!queue->HasPending() && std::chrono::steady_clock::now() < bound) {
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(queue->HasPending()) << "the worker's call never arrived";
+        queue->Close();
+        queue.reset();
+        worker.join();
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(ran.load());
+    }
 }
 
 TEST(UiCallQueue, ThePortOfTheOlderFlowsThrowsOnceTheWindowsAreGone) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "presenter_fixture.h"
 #include "support/file_bytes.h"
@@ -37,7 +38,7 @@ class UpdateFlowsTest : public PresenterTest {
         context.Info.PatchFileSha256 = Sha256Hex(kPatch);
         context.PatchFilePath = context.Config.UpdatesDir / "patch.exe";
         UpdateFlowServices services;
-        services.attempt = [this](RunContext&, const DownloadAttemptRequest& request,
+        services.attempt = [this](const DownloadAttemptRequest& request,
                                   DownloadAttemptChannel& channel) {
             ++attempts;
             requests.push_back(request);
@@ -58,10 +59,17 @@ class UpdateFlowsTest : public PresenterTest {
 
     void Press() { presenter->OnButtonPressed(DialogButton::Download); }
 
+    static DownloadAttemptResult Outcome(bool ok, std::string text) {
+        DownloadAttemptResult result;
+        result.Result = ok;
+        result.ResultText = std::move(text);
+        return result;
+    }
+
     static DownloadAttemptResult WriteFile(const DownloadAttemptRequest& request,
                                            const std::string& bytes) {
         std::ofstream(request.TmpFilePath, std::ios::binary) << bytes;
-        return {true, "", ""};
+        return Outcome(true, "");
     }
 
     std::function<DownloadAttemptResult(const DownloadAttemptRequest&, DownloadAttemptChannel&)>
@@ -103,6 +111,67 @@ TEST_F(UpdateFlowsTest, ADownloadedAndAuthenticFileIsInstalledAndTheDonePageShow
     EXPECT_TRUE(said("Downloading complete."));
     EXPECT_TRUE(said("Installing update..."));
     EXPECT_FALSE(context.DialogBusy.load());
+}
+
+// Two runs for the same game share the updates folder. While one downloads, a second run
+// (with windows of its own) presses its download button: it says that another window
+// updates the game, starts no attempt and so writes no temporary file of its own. Once the
+// first run is over the update file is free again.
+TEST_F(UpdateFlowsTest, ASecondRunForTheSameUpdateFileSaysSoAndStartsNoAttempt) {
+    StartFlows();
+    struct SecondRun {
+        DialogPage page = DialogPage::Options;
+        std::string errorPageText;
+        int attempts = 0;
+    };
+    const RunContext& first = context;
+    const auto runSecond = [config = first.Config, info = first.Info,
+                            patchFile = first.PatchFilePath] {
+        SecondRun seen;
+        RunContext run;
+        run.Config = config;
+        run.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
+        run.UpdateState = TUpdateState::Available;
+        run.Info = info;
+        run.PatchFilePath = patchFile;
+        FakeDialogView windows;
+        DialogPresenter::Services services;
+        services.check = [](RunContext&, DialogPort&) {};
+        services.decimalSeparator = ".";
+        DialogPresenter secondPresenter(run, windows, std::move(services));
+        UpdateFlowServices flowServices;
+        flowServices.attempt = [&seen](const DownloadAttemptRequest&, DownloadAttemptChannel&) {
+            ++seen.attempts;
+            return Outcome(false, "a second attempt");
+        };
+        UpdateFlows secondFlows(run, secondPresenter, windows, std::move(flowServices));
+        secondPresenter.SetUpdateActions(&secondFlows);
+        secondPresenter.ShowDialog();
+        secondPresenter.ShowPage(DialogPage::Checking);
+        secondPresenter.ShowPage(DialogPage::Information);
+        secondPresenter.OnButtonPressed(DialogButton::Download);
+        seen.page = windows.page;
+        seen.errorPageText = run.ErrorPageText;
+        return seen;
+    };
+    SecondRun whileBusy;
+    attempt = [&](const DownloadAttemptRequest& request, DownloadAttemptChannel&) {
+        std::thread other([&] { whileBusy = runSecond(); });
+        other.join();
+        return WriteFile(request, kPatch);
+    };
+    Press();
+
+    EXPECT_EQ(view.page, DialogPage::Done);
+    EXPECT_EQ(whileBusy.page, DialogPage::Error);
+    EXPECT_EQ(whileBusy.errorPageText, context.Texts().UpdateFileBusy);
+    EXPECT_EQ(whileBusy.attempts, 0);
+    EXPECT_EQ(attempts, 1);
+    SecondRun afterwards;
+    std::thread later([&] { afterwards = runSecond(); });
+    later.join();
+    EXPECT_EQ(afterwards.attempts, 1);
+    EXPECT_EQ(afterwards.errorPageText.find(context.Texts().UpdateFileBusy), std::string::npos);
 }
 
 // What the installer's end (or the check before it) shows.
@@ -196,7 +265,7 @@ TEST_F(UpdateFlowsTest, AFailedAttemptShowsTheErrorEscapedWithTheMirrorsPageAndR
     StartFlows();
     attempt = [](const DownloadAttemptRequest& request, DownloadAttemptChannel&) {
         std::ofstream(request.TmpFilePath) << "part";
-        return DownloadAttemptResult{false, "HTTP 404\r\n<b>Not Found</b>", ""};
+        return Outcome(false, "HTTP 404\r\n<b>Not Found</b>");
     };
     Press();
     EXPECT_EQ(view.page, DialogPage::Error);
@@ -230,7 +299,7 @@ TEST_F(UpdateFlowsTest, ACancelStopsTheAttemptAndDiscardsItsResult) {
         });
         std::unique_lock lock(mutex);
         stopped.wait(lock, [&] { return cancelled; });
-        return DownloadAttemptResult{false, "Operation aborted", ""};
+        return Outcome(false, "Operation aborted");
     };
     view.duringWait.emplace_back([this] { presenter->OnButtonPressed(DialogButton::CancelOk); });
     Press();

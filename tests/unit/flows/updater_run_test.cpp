@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,35 @@ TEST_F(UpdaterRunTest, AnErrorOfTheStepsIsShownAndTheLauncherStillStartsTheGame)
     EXPECT_EQ(viewPtr->boxes[0].owner, BoxOwner::None);
     EXPECT_EQ(checks, 0);
     EXPECT_EQ(started.size(), 1U);
+}
+
+// An error in what a window's event started (the integration, a repeated check) does not
+// leave the event's handler into the windows' loop: it ends the run's wait and is shown as
+// the run's own errors are, and the launcher still starts its game.
+TEST_F(UpdaterRunTest, AnErrorOfAnEventsFlowEndsTheRunInItsErrorBox) {
+    const struct { const char* link; } cases[] = {{"wnd:integrate"}, {"wnd:clearignoredlist"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        Renew();
+        started.clear();
+        checks = 0;
+        Register();
+        environment.Flows.integrate = [] { throw std::runtime_error("the flow broke"); };
+        duringCheck = [this] {
+            if (checks > 1) {
+                throw std::runtime_error("the flow broke");
+            }
+        };
+        viewPtr->duringWait.emplace_back(
+            [this, &c] { EXPECT_NO_THROW(viewPtr->events->OnLinkClicked(c.link)); });
+        EXPECT_EQ(Run({Guid(), "/MODE=LAUNCHER", "/LANG=EN", "/GAMEEXEPATH=game.exe"}), 0);
+
+        EXPECT_TRUE(contextPtr->ExitRequested.load());
+        ASSERT_FALSE(viewPtr->boxes.empty());
+        EXPECT_EQ(viewPtr->boxes.back().request.text, "the flow broke");
+        EXPECT_EQ(viewPtr->boxes.back().request.caption, "Corvane Error");
+        EXPECT_EQ(started.size(), 1U);
+    }
 }
 
 TEST_F(UpdaterRunTest, AMissingTlsLibraryIsReportedAndTheCheckRuns) {

@@ -3,9 +3,12 @@
 // whose stops (a request's disconnect, a script's halt) run at once.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/cancel_token.h"
@@ -65,6 +68,57 @@ TEST_F(WorkerCancel, WithNoWorkerRunningTheCancelReachesNothing) {
     // A worker that has ended is out of reach: its token stays as it was.
     CancelRunningWorker(context);
     EXPECT_FALSE(token->Cancelled());
+}
+
+// A worker started while another one is still ending (a check behind a cancelled download):
+// when the inner one ends, the outer one is the one Cancel and close reach again.
+TEST_F(WorkerCancel, AnEndingScopePublishesAgainTheTokenItFound) {
+    auto outer = std::make_shared<CancelToken>();
+    auto inner = std::make_shared<CancelToken>();
+    {
+        const ActiveCancelScope outerScope(context.ActiveCancel, outer);
+        {
+            const ActiveCancelScope innerScope(context.ActiveCancel, inner);
+            EXPECT_EQ(context.ActiveCancel.Get(), inner);
+        }
+        EXPECT_EQ(context.ActiveCancel.Get(), outer);
+        CancelRunningWorker(context);
+    }
+    EXPECT_TRUE(outer->Cancelled());
+    EXPECT_FALSE(inner->Cancelled());
+    EXPECT_EQ(context.ActiveCancel.Get(), nullptr);
+}
+
+// Stops that cancel a token again, their own included (a stop that asks the run to stop its
+// running worker, which is the worker the stop belongs to), return at once.
+TEST_F(WorkerCancel, AStopMayCancelItsOwnToken) {
+    auto token = std::make_shared<CancelToken>();
+    int stops = 0;
+    struct Stops {
+        CancelToken::Registration again;
+        CancelToken::Registration throughTheRun;
+    };
+    auto registered = std::make_unique<Stops>();
+    registered->again = token->OnCancel([token = token.get(), &stops] {
+        ++stops;
+        token->Cancel();
+    });
+    const ActiveCancelScope active(context.ActiveCancel, token);
+    registered->throughTheRun = token->OnCancel([this] { CancelRunningWorker(context); });
+    auto returned = std::make_shared<std::promise<void>>();
+    std::future<void> cancelled = returned->get_future();
+    std::thread([token, returned] {
+        token->Cancel();
+        returned->set_value();
+    }).detach();
+    // A deadlocked cancel never returns: its registrations are left alone, since ending one
+    // would wait for it too, and the test ends.
+    if (cancelled.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        (void)registered.release();
+        FAIL() << "the cancel deadlocked";
+    }
+    EXPECT_TRUE(token->Cancelled());
+    EXPECT_EQ(stops, 1);
 }
 
 }  // namespace

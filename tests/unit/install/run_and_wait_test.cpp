@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include "platform/system_error_text.h"
 #include "support/fake_dialog_port.h"
@@ -52,6 +54,17 @@ TEST_F(RunAndWaitTest, PassesTheParametersByWindowsRulesAndRunsInTheProgramsFold
     ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), dir_ / "with space" / "setup", "",
                            dir_ / "elsewhere", code));
     EXPECT_TRUE(fs::exists(dir_ / "elsewhere" / "cwd.txt"));
+}
+
+// A wait that fails (an error out of the windows' loop) reaches the caller as an error,
+// once the installer has ended, instead of ending the program.
+TEST_F(RunAndWaitTest, AFailingWaitReachesTheCallerOnceTheInstallerEnded) {
+    WriteScript(dir_ / "installer", "sleep 0.2; touch ended");
+    KeepAliveWait failing;
+    failing.wait = [](const std::function<bool()>&) { throw std::runtime_error("loop failed"); };
+    std::int32_t code = 0;
+    EXPECT_THROW((void)RunAndWait(failing, dir_ / "installer", "", {}, code), std::runtime_error);
+    EXPECT_TRUE(fs::exists(dir_ / "ended"));
 }
 
 TEST_F(RunAndWaitTest, AProgramThatCannotStartGivesTheSystemsErrorCode) {
