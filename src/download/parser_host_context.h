@@ -27,6 +27,9 @@ struct ParserHostContext {
     script::Value IoHandler;
     // What the run's regular expressions may still do, all their calls together.
     RegexWork Matching;
+    // What the texts the script gave the client (request texts, custom headers) count in the
+    // run's memory.
+    script::HostMemory ClientTexts;
 };
 
 }  // namespace corvane

@@ -67,12 +67,16 @@ ParserStageResult RunParserStage(const ParserStageInput& input, std::string& par
     input.Http.SetReadTimeout(input.ReadTimeout);
 
     script::ScriptEngine engine;
+    script::ScriptLimits limits;
+    limits.maxMemoryBytes = input.MemoryLimit;
+    engine.SetLimits(limits);
     ParserHostContext context{engine,
                               input.Http,
                               input.Cancel,
                               input.UpdatesDir,
                               input.IsComponentSelected,
                               input.ShowMessage,
+                              {},
                               {},
                               {},
                               {}};
@@ -133,7 +137,7 @@ ParserCompileResult CompileParserScript(const std::string& sourceBytes) {
     script::ScriptEngine engine;
     HttpClient unused;
     const CancelToken never;
-    ParserHostContext context{engine, unused, never, {}, {}, {}, {}, {}, {}};
+    ParserHostContext context{engine, unused, never, {}, {}, {}, {}, {}, {}, {}};
     RegisterParserHost(context);
     engine.AddModule(kModuleName, DecodeText(sourceBytes).text);
     engine.Compile();

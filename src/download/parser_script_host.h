@@ -43,6 +43,9 @@ struct ParserStageInput {
     // The script is stopped after this long, as the user's Cancel would stop it, and the
     // stage fails with the time limit as the script's last exception.
     std::chrono::milliseconds TimeLimit = kParserTimeLimit;
+    // All the script keeps at once, its own strings and arrays and the texts it gave the
+    // host's objects together; past it the script gets EOutOfMemory.
+    std::size_t MemoryLimit = script::ScriptLimits{}.maxMemoryBytes;
 };
 
 struct ParserStageResult {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "download/script_http_classes.h"
 #include "download/script_string_list.h"
-#include "net/http_multipart_form.h"
 #include "text/encoding.h"
 
 namespace corvane {
@@ -105,7 +105,7 @@ bool BindParserVariables(ParserHostContext& context, ParserSharedVariables& shar
     TPatchLinks* links = &shared.PatchLinks;
     return engine.SetVariable("Http", engine.NewObject("TIdHTTP", client)) &&
            engine.SetVariable("Post", engine.NewObject("TIdMultiPartFormDataStream",
-                                                       std::make_shared<HttpMultipartForm>())) &&
+                                                       std::make_shared<ScriptForm>())) &&
            engine.SetVariable(
                "StrPost", engine.NewObject("TStringList", std::make_shared<ScriptStringList>())) &&
            engine.BindVariable("UpdateVer", &shared.UpdateVer) &&

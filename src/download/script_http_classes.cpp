@@ -7,7 +7,6 @@
 #include "download/script_http_request.h"
 #include "download/script_string_list.h"
 #include "net/http_cookie.h"
-#include "net/http_multipart_form.h"
 #include "script/host_call.h"
 
 namespace corvane {
@@ -66,6 +65,11 @@ std::string BodyText(const HttpClient& client, const std::string& body) {
     return DecodeResponseText(body, client.ResponseHeader("Content-Type").value_or(""));
 }
 
+std::size_t FieldBytes(const std::string& name, const std::string& value,
+                       const std::string& charset) {
+    return sizeof(HttpMultipartForm::Field) + name.size() + value.size() + charset.size();
+}
+
 bool RegisterExceptionClasses(script::ScriptEngine& engine, std::string* error) {
     bool ok = engine.RegisterClass("EIdException", "Exception", error);
     for (const char* name : {"EIdHTTPProtocolException", "EIdReadTimeout", "EIdConnectTimeout",
@@ -101,10 +105,11 @@ bool RegisterHttp(ParserHostContext& context, std::string* error) {
                "overload;",
                [host](HostCall& call) {
                    HttpClient& client = *call.Self<HttpClient>();
-                   const auto form = call.ObjectArg<HttpMultipartForm>(1);
+                   const auto form = call.ObjectArg<ScriptForm>(1);
                    const HttpMultipartForm empty;
-                   const std::string body = ScriptRequest(
-                       *host, [&] { return client.Post(call.Str(0), form ? *form : empty); });
+                   const std::string body = ScriptRequest(*host, [&] {
+                       return client.Post(call.Str(0), form ? form->Form() : empty);
+                   });
                    call.ReturnStr(BodyText(client, body));
                }) &&
            method("function Post(AURL: string; ASource: TStrings): string; overload;",
@@ -127,10 +132,10 @@ bool RegisterHttp(ParserHostContext& context, std::string* error) {
            // Published properties: the client's request and reply, and its redirect rules.
            property(
                "Request", "TIdHTTPRequest",
-               [&engine](HostCall& call) {
-                   call.Return(engine.NewObject(
-                       "TIdHTTPRequest",
-                       std::make_shared<ScriptHttpRequest>(call.Self<HttpClient>())));
+               [host](HostCall& call) {
+                   call.Return(host->Engine.NewObject(
+                       "TIdHTTPRequest", std::make_shared<ScriptHttpRequest>(
+                                             call.Self<HttpClient>(), &host->ClientTexts)));
                },
                nullptr) &&
            property(
@@ -200,25 +205,18 @@ bool RegisterForm(script::ScriptEngine& engine, std::string* error) {
     return engine.RegisterClass(form, "", error) &&
            engine.RegisterMethod(
                form, "constructor Create;",
-               [](HostCall& call) { call.SetSelfData(std::make_shared<HttpMultipartForm>()); },
-               error) &&
+               [](HostCall& call) { call.SetSelfData(std::make_shared<ScriptForm>()); }, error) &&
            engine.RegisterMethod(
                form,
                "procedure AddFormField(const AFieldName, AFieldValue: string; const ACharset: "
                "string);",
                [](HostCall& call) {
-                   try {
-                       call.Self<HttpMultipartForm>()->AddFormField(call.Str(0), call.Str(1),
-                                                                    call.Str(2));
-                   } catch (const std::invalid_argument& refused) {
-                       // as the request's own header setters refuse a line break
-                       throw ScriptException("EIdException", refused.what());
-                   }
+                   call.Self<ScriptForm>()->AddFormField(call.Str(0), call.Str(1), call.Str(2));
                },
                error) &&
            engine.RegisterMethod(
-               form, "procedure Clear;",
-               [](HostCall& call) { call.Self<HttpMultipartForm>()->Clear(); }, error);
+               form, "procedure Clear;", [](HostCall& call) { call.Self<ScriptForm>()->Clear(); },
+               error);
 }
 
 bool RegisterSslHandler(script::ScriptEngine& engine, std::string* error) {
@@ -235,6 +233,29 @@ bool RegisterSslHandler(script::ScriptEngine& engine, std::string* error) {
 }
 
 }  // namespace
+
+void ScriptForm::AddFormField(const std::string& name, const std::string& value,
+                              const std::string& charset) {
+    // The value in its character set takes no more than in UTF-8.
+    const std::size_t before = bytes_;
+    memory_.Keep(before + FieldBytes(name, value, charset));
+    try {
+        form_.AddFormField(name, value, charset);
+    } catch (const std::invalid_argument& refused) {
+        memory_.Keep(before);
+        // as the request's own header setters refuse a line break
+        throw ScriptException("EIdException", refused.what());
+    }
+    const HttpMultipartForm::Field& added = form_.Fields().back();
+    bytes_ = before + FieldBytes(added.name, added.value, added.charset);
+    memory_.Keep(bytes_);
+}
+
+void ScriptForm::Clear() {
+    form_.Clear();
+    bytes_ = 0;
+    memory_.Keep(0);
+}
 
 bool RegisterHttpClasses(ParserHostContext& context, std::string* error) {
     return RegisterExceptionClasses(context.Engine, error) && RegisterHttp(context, error) &&

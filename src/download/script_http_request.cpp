@@ -37,11 +37,29 @@ std::vector<std::string> HeaderLines(const std::vector<HttpHeader>& headers) {
     return lines;
 }
 
+// What the client keeps of the request texts the script can set.
+std::size_t RequestTextBytes(const HttpClient& client) {
+    return client.UserAgent().size() + client.Referer().size() + client.Accept().size() +
+           client.AcceptLanguage().size() + client.ContentType().size();
+}
+
+std::size_t HeaderBytes(const std::vector<HttpHeader>& headers) {
+    std::size_t bytes = 0;
+    for (const HttpHeader& header : headers) {
+        bytes += sizeof(HttpHeader) + header.name.size() + header.value.size();
+    }
+    return bytes;
+}
+
 // Lines without a name and a colon are no headers; the client does not send them.
-void SendHeaderLines(HttpClient& client, const std::vector<std::string>& lines) {
+void SendHeaderLines(HttpClient& client, script::HostMemory& texts,
+                     const std::vector<std::string>& lines) {
+    std::size_t bytes = RequestTextBytes(client);
     for (const std::string& line : lines) {
         RequireHeaderText(line);
+        bytes += sizeof(HttpHeader) + line.size();
     }
+    texts.Keep(bytes);
     client.ClearCustomHeaders();
     for (const std::string& line : lines) {
         const std::size_t colon = line.find(':');
@@ -55,6 +73,7 @@ void SendHeaderLines(HttpClient& client, const std::vector<std::string>& lines) 
                 std::string(TrimControlAndSpace(std::string_view(line).substr(colon + 1))));
         }
     }
+    texts.Keep(RequestTextBytes(client) + HeaderBytes(client.CustomHeaders()));
 }
 
 // The reply's Content-Length, -1 when it announces none (as Indy reports it).
@@ -101,9 +120,16 @@ std::string ScriptHttpRequest::Text(RequestText field) const {
 void ScriptHttpRequest::SetText(RequestText field, const std::string& value) {
     RequireHeaderText(value);
     if (client_ == nullptr) {
+        std::size_t bytes = value.size();
+        for (std::size_t k = 0; k < own_.size(); ++k) {
+            bytes += k == Slot(field) ? 0 : own_[k].size();
+        }
+        ownTexts_.Keep(bytes);
         own_[Slot(field)] = value;
         return;
     }
+    clientTexts_->Keep(RequestTextBytes(*client_) - Text(field).size() + value.size() +
+                       HeaderBytes(client_->CustomHeaders()));
     switch (field) {
         case RequestText::UserAgent:
             client_->SetUserAgent(value);
@@ -131,8 +157,10 @@ std::shared_ptr<ScriptStringList> ScriptHttpRequest::CustomHeaders() {
     auto list = std::make_shared<ScriptStringList>();
     list->SetLines(HeaderLines(client_->CustomHeaders()));
     HttpClient* client = client_;
-    list->SetOnChange(
-        [client](const std::vector<std::string>& lines) { SendHeaderLines(*client, lines); });
+    script::HostMemory* texts = clientTexts_;
+    list->SetOnChange([client, texts](const std::vector<std::string>& lines) {
+        SendHeaderLines(*client, *texts, lines);
+    });
     return list;
 }
 
@@ -145,15 +173,14 @@ void ScriptHttpRequest::Clear() {
 
 bool RegisterHttpRequestClasses(script::ScriptEngine& engine, std::string* error) {
     const char* request = "TIdHTTPRequest";
-    bool ok =
-        engine.RegisterClass(request, "", error) &&
-        engine.RegisterMethod(
-            request, "constructor Create(AHTTP: TIdCustomHTTP);",
-            [](HostCall& call) { call.SetSelfData(std::make_shared<ScriptHttpRequest>(nullptr)); },
-            error) &&
-        engine.RegisterMethod(
-            request, "procedure Clear;",
-            [](HostCall& call) { call.Self<ScriptHttpRequest>()->Clear(); }, error);
+    bool ok = engine.RegisterClass(request, "", error) &&
+              engine.RegisterMethod(
+                  request, "constructor Create(AHTTP: TIdCustomHTTP);",
+                  [](HostCall& call) { call.SetSelfData(std::make_shared<ScriptHttpRequest>()); },
+                  error) &&
+              engine.RegisterMethod(
+                  request, "procedure Clear;",
+                  [](HostCall& call) { call.Self<ScriptHttpRequest>()->Clear(); }, error);
     for (const TextProperty& property : kRequestTexts) {
         const RequestText field = property.field;
         ok = ok && engine.RegisterPublishedProperty(

@@ -7,6 +7,7 @@
 
 #include "download/script_string_list.h"
 #include "net/http_client.h"
+#include "script/run_memory.h"
 #include "script/script_engine.h"
 
 namespace corvane {
@@ -14,11 +15,14 @@ namespace corvane {
 enum class RequestText { UserAgent, Referer, Accept, AcceptLanguage, ContentType, Count };
 
 // A TIdHTTPRequest of a parser script: either a view of the worker's client (Http.Request),
-// whose changes are the client's, or a request the script made itself
-// (TIdHTTPRequest.Create), which keeps its values and sends nothing.
+// whose changes are the client's and count in `clientTexts`, or a request the script made
+// itself (TIdHTTPRequest.Create), which keeps its values and sends nothing. Texts that would
+// take the run past its memory raise EOutOfMemory.
 class ScriptHttpRequest {
   public:
-    explicit ScriptHttpRequest(HttpClient* client) : client_(client) {}
+    ScriptHttpRequest() = default;
+    ScriptHttpRequest(HttpClient* client, script::HostMemory* clientTexts)
+        : client_(client), clientTexts_(clientTexts) {}
 
     std::string Text(RequestText field) const;
     // Throws ScriptException for a value with a line break (it would forge headers).
@@ -29,8 +33,10 @@ class ScriptHttpRequest {
     void Clear();
 
   private:
-    HttpClient* client_;
+    HttpClient* client_ = nullptr;
+    script::HostMemory* clientTexts_ = nullptr;
     std::array<std::string, static_cast<std::size_t>(RequestText::Count)> own_;
+    script::HostMemory ownTexts_;
     std::shared_ptr<ScriptStringList> ownHeaders_ = std::make_shared<ScriptStringList>();
 };
 

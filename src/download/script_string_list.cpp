@@ -59,6 +59,11 @@ void SetHeaderValue(ScriptStringList& list, std::string_view name, std::string_v
     list.SetLines(std::move(lines));
 }
 
+// What one line keeps: its text and its place in the list.
+std::size_t LineBytes(std::string_view line) {
+    return sizeof(std::string) + line.size();
+}
+
 ScriptStringList& ListOf(HostCall& call) {
     return *call.Self<ScriptStringList>();
 }
@@ -69,6 +74,7 @@ std::size_t ScriptStringList::Add(std::string line) {
     if (lines_.size() >= kMaxLines) {
         Full();
     }
+    Keep(bytes_ + LineBytes(line));
     lines_.push_back(std::move(line));
     Changed();
     return lines_.size() - 1;
@@ -83,13 +89,15 @@ const std::string& ScriptStringList::At(std::int64_t index) const {
 }
 
 void ScriptStringList::Set(std::int64_t index, std::string line) {
-    At(index);  // the same bounds, the same error
+    const std::string& old = At(index);  // the same bounds, the same error
+    Keep(bytes_ - LineBytes(old) + LineBytes(line));
     lines_[static_cast<std::size_t>(index)] = std::move(line);
     Changed();
 }
 
 void ScriptStringList::Clear() {
     lines_.clear();
+    Keep(0);
     Changed();
 }
 
@@ -124,6 +132,11 @@ void ScriptStringList::SetLines(std::vector<std::string> lines) {
     if (lines.size() > kMaxLines) {
         Full();
     }
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) {
+        bytes += LineBytes(line);
+    }
+    Keep(bytes);
     lines_ = std::move(lines);
     Changed();
 }

@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "script/run_memory.h"
 #include "script/script_engine.h"
 
 namespace corvane {
 
 // The lines (UTF-8) of a TStringList the parser script holds. Every change that would pass
 // kMaxLines raises EStringListError in the script instead, so no script fills the memory
-// with empty lines.
+// with empty lines; one that would take the run past its memory raises EOutOfMemory.
 class ScriptStringList {
   public:
     static constexpr std::size_t kMaxLines = std::size_t{1} << 20;
@@ -35,9 +36,16 @@ class ScriptStringList {
     }
 
   private:
+    // Before the lines take `bytes` in all.
+    void Keep(std::size_t bytes) {
+        memory_.Keep(bytes);
+        bytes_ = bytes;
+    }
     void Changed() const;
 
     std::vector<std::string> lines_;
+    std::size_t bytes_ = 0;
+    script::HostMemory memory_;
     std::function<void(const std::vector<std::string>&)> onChange_;
 };
 

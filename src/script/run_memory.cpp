@@ -29,19 +29,34 @@ RunMemory::~RunMemory() {
 }
 
 void RunMemory::Count(HeapData& data, std::size_t bytes) {
-    if (data.countedIn != id_) {
-        if (data.countedIn != 0) {
+    Count(data.countedIn, data.countedBytes, bytes);
+}
+
+void RunMemory::Count(std::uint64_t& countedIn, std::size_t& countedBytes, std::size_t bytes) {
+    if (countedIn != id_) {
+        if (countedIn != 0) {
             return;  // counted by another run, which gets it back
         }
-        data.countedIn = id_;
-        data.countedBytes = 0;
+        countedIn = id_;
+        countedBytes = 0;
     }
-    const std::size_t before = data.countedBytes;
+    const std::size_t before = countedBytes;
     used_ = used_ - before + bytes;
-    data.countedBytes = bytes;
+    countedBytes = bytes;
     if (bytes > before && used_ > limit_ && !raising_) {
         Raise();
     }
+}
+
+void RunMemory::Keep(std::uint64_t& countedIn, std::size_t& countedBytes, std::size_t bytes) {
+    if (countedIn != 0 && countedIn != id_) {
+        return;
+    }
+    const std::size_t before = countedIn == id_ ? countedBytes : 0;
+    if (bytes > before) {
+        Reserve(bytes - before);
+    }
+    Count(countedIn, countedBytes, bytes);
 }
 
 void RunMemory::Forget(std::uint64_t run, std::size_t bytes) noexcept {

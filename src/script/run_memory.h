@@ -34,8 +34,12 @@ class RunMemory {
     // Raises EOutOfMemory when `bytes` more would not fit: asked before a large allocation,
     // so that it is never made.
     void Reserve(std::size_t bytes);
+    // What a host object keeps now takes `bytes` in all; raises EOutOfMemory when that would
+    // not fit, and then the count stays as it was.
+    void Keep(std::uint64_t& countedIn, std::size_t& countedBytes, std::size_t bytes);
 
   private:
+    void Count(std::uint64_t& countedIn, std::size_t& countedBytes, std::size_t bytes);
     [[noreturn]] void Raise();
 
     static thread_local RunMemory* current_;
@@ -67,5 +71,28 @@ inline void ReserveMemory(std::size_t bytes) {
         run->Reserve(bytes);
     }
 }
+
+// What a host object keeps of the script's texts (the lines of a list, the fields of a form),
+// counted in the run like the script's own strings, so that one bound holds everything a
+// script keeps. The object tells it how much it will keep before it keeps it; a change that
+// would pass the bound raises EOutOfMemory in the script instead, and the object stays as it
+// was. What it counts goes back when the object goes.
+class HostMemory {
+  public:
+    HostMemory() = default;
+    HostMemory(const HostMemory&) = delete;
+    HostMemory& operator=(const HostMemory&) = delete;
+    ~HostMemory() { ForgetMemory(countedIn_, countedBytes_); }
+
+    void Keep(std::size_t bytes) {
+        if (RunMemory* run = RunMemory::Current()) {
+            run->Keep(countedIn_, countedBytes_, bytes);
+        }
+    }
+
+  private:
+    std::uint64_t countedIn_ = 0;
+    std::size_t countedBytes_ = 0;
+};
 
 }  // namespace corvane::script

@@ -60,6 +60,7 @@ class ParserStage {
         input.ConnectTimeout = 5s;
         input.ReadTimeout = readTimeout;
         input.TimeLimit = timeLimit;
+        input.MemoryLimit = memoryLimit;
         ParserStageResult result;
         RunOnThreadWithStack(script::kScriptStackSize,
                              [&] { result = RunParserStage(input, code); });
@@ -84,6 +85,7 @@ class ParserStage {
     bool compileErrorsExpected = false;
     std::chrono::milliseconds readTimeout = 5s;
     std::chrono::milliseconds timeLimit = 120s;
+    std::size_t memoryLimit = script::ScriptLimits{}.maxMemoryBytes;
     std::string code;
 };
 
@@ -444,6 +446,54 @@ end.
                   std::vector<std::string>{
                       "The regular expressions of this script have done all the work one run "
                       "may do"});
+    }
+}
+
+// Pages kept in the host's objects (a string list, the request's StrPost, a form, the headers
+// of a request) count in the same bound as the script's own strings: past it EOutOfMemory,
+// which the script catches, and what it lets go is room again.
+TEST(ParserStageTest, PagesKeptInHostObjectsStopAtTheRunsMemoryBound) {
+    struct Case {
+        const char* keep;   // one more page, in Pascal
+        const char* clear;  // lets go of them all
+    };
+    const Case cases[] = {
+        {"l.Add(page)", "l.Clear"},
+        {"StrPost.Add(page)", "StrPost.Clear"},
+        {"Post.AddFormField('f', page, '')", "Post.Clear"},
+        {"r.CustomHeaders.Add('X-Page: ' + page)", "r.CustomHeaders.Clear"},
+        {"Http.Request.CustomHeaders.Values['X-Page-' + IntToStr(i)] := page",
+         "Http.Request.CustomHeaders.Clear"},
+        {"begin SetLength(a, Length(a) + 1); a[High(a)] := page + '!'; l.Add(page); end",
+         "begin SetLength(a, 0); l.Clear; end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep);
+        ParserStage stage;
+        stage.memoryLimit = std::size_t{8} << 20;
+        const std::string script = std::string(R"pas(
+var page: string; i: Integer; l: TStringList; r: TIdHTTPRequest; a: array of string;
+begin
+  page := StringOfChar('a', 262144);
+  l := TStringList.Create;
+  r := TIdHTTPRequest.Create(Http);
+  try
+    for i := 1 to 100 do
+      )pas") + c.keep + R"pas(;
+    ShowMessage('kept them all');
+  except
+    on E: EOutOfMemory do ShowMessage(E.Message);
+  end;
+  )pas" + c.clear + R"pas(;
+  )pas" + c.keep + R"pas(;
+  ShowMessage('again');
+end.
+)pas";
+        const ParserStageResult result = stage.Run(script);
+        EXPECT_EQ(result.Messages,
+                  (std::vector<std::string>{"Out of memory: the script's strings and arrays "
+                                            "would take more than 8 MiB",
+                                            "again"}));
     }
 }
 
