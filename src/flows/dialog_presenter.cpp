@@ -233,7 +233,8 @@ void DialogPresenter::SetButtonsAfterSwitch(DialogPage page) {
         .state = context_.UpdateState,
         .expired = context_.Config.Expired,
         .info = &info,
-        .patchSizeText = FormatByteSize(info.PatchSize, context_.Config.Lang, decimalSeparator_)};
+        .patchSizeText = FormatByteSize(info.PatchSize, context_.Config.Lang, decimalSeparator_),
+        .downloadVisible = Button(DialogButton::Download).visible};
     const ButtonPlan plan = PlanButtons(inputs, context_.Texts());
     if (plan.enterOptions) {
         options_.Enter();
@@ -300,8 +301,8 @@ void DialogPresenter::SetButtonEnabled(DialogButton button, bool enabled) {
     }
 }
 
-void DialogPresenter::SetDefaultButton(DialogButton button) {
-    // One default at a time, so that Enter always means one button.
+void DialogPresenter::SetDefaultButton(std::optional<DialogButton> button) {
+    // One default at most, so that Enter always means one button.
     for (const DialogButton other :
          {DialogButton::Download, DialogButton::CancelOk, DialogButton::Options}) {
         ButtonShown& shown = Button(other);
@@ -317,8 +318,9 @@ MessageAnswer DialogPresenter::ShowMessage(const MessageRequest& request, BoxOwn
     return view_.ShowMessage(request, owner);
 }
 
-std::optional<std::filesystem::path> DialogPresenter::BrowseForFolder() {
-    return view_.BrowseForFolder();
+std::optional<std::filesystem::path> DialogPresenter::BrowseForFolder(
+    const std::filesystem::path& startFolder) {
+    return view_.BrowseForFolder(startFolder);
 }
 
 void DialogPresenter::SetMirrorList(const std::vector<std::string>& names, int markedIndex) {
