@@ -27,12 +27,11 @@ InstalledVersion FindInstalledVersion(const std::vector<std::string>& parameters
     std::error_code error;
     version.versionFileFound = std::filesystem::is_regular_file(version.versionFile, error);
     version.setupMode = config.Mode == RunMode::SETUP;
-    if (config.ForceVer) {
-        version.from = "/FORCEVER";
-    } else if (reading.versionTaken) {
+    if (reading.versionTaken) {
         version.from = "Version.dat";
     } else if (commandLineVersion) {
-        version.from = "/FORCEVER";  // a negative one, which a descriptor would override
+        // /FORCEVER of 0 or more, or a negative one that no descriptor overrode.
+        version.from = "/FORCEVER";
     } else {
         version.from = "none";
     }

@@ -139,7 +139,10 @@ TEST(LintVersionInfo, ChecksTheRepacksEntryOfIntegrateInfo) {
           "copied as \"Update_3.exe\" (PatchName)"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Lint(kGame + "IntegrateInfo=" + c.entry + "\n" + kSetup), c.findings) << c.entry;
+        std::string document = kGame;
+        document += "IntegrateInfo=" + c.entry + "\n";
+        document += kSetup;
+        EXPECT_EQ(Lint(document), c.findings) << c.entry;
     }
 }
 
