@@ -47,7 +47,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "Corvane finds a game installed from a repack (natively or in a Wine prefix), asks the\n"
        "publisher's mirrors for a signed update, downloads it and runs its installer.\n"
        "It also ships corvane-publish, the publisher's tool. Manual pages corvane(1) and\n"
-       "corvane-publish(1); guides in /usr/share/doc/corvane.")
+       "corvane-publish(1), guides in /usr/share/doc/corvane.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "corvane")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
