@@ -13,27 +13,41 @@ endforeach()
 # Man pages go in gzipped as Debian ships them: best compression and no name or time stamp
 # in the header, so the same page always gives the same bytes.
 find_program(CORVANE_GZIP gzip REQUIRED)
-set(_corvane_man_page "${CMAKE_BINARY_DIR}/man/corvane-publish.1.gz")
-add_custom_command(
-  OUTPUT "${_corvane_man_page}"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/man"
-  COMMAND "${CORVANE_GZIP}" -9n -c "${PROJECT_SOURCE_DIR}/docs/man/corvane-publish.1"
-          > "${_corvane_man_page}"
-  DEPENDS "${PROJECT_SOURCE_DIR}/docs/man/corvane-publish.1"
-  COMMENT "Compressing the man page"
-  VERBATIM)
-add_custom_target(corvane_man_pages ALL DEPENDS "${_corvane_man_page}")
-install(FILES "${_corvane_man_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+set(_corvane_man_pages "")
+foreach(page corvane.1 corvane-publish.1)
+  set(_corvane_man_page "${CMAKE_BINARY_DIR}/man/${page}.gz")
+  add_custom_command(
+    OUTPUT "${_corvane_man_page}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/man"
+    COMMAND "${CORVANE_GZIP}" -9n -c "${PROJECT_SOURCE_DIR}/docs/man/${page}"
+            > "${_corvane_man_page}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/docs/man/${page}"
+    COMMENT "Compressing the man page ${page}"
+    VERBATIM)
+  list(APPEND _corvane_man_pages "${_corvane_man_page}")
+endforeach()
+add_custom_target(corvane_man_pages ALL DEPENDS ${_corvane_man_pages})
+install(FILES ${_corvane_man_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+# The guides, where a player without the sources looks for them.
+install(FILES "${PROJECT_SOURCE_DIR}/docs/user-guide.md"
+              "${PROJECT_SOURCE_DIR}/docs/publisher-guide.md"
+              "${PROJECT_SOURCE_DIR}/docs/script-language.md"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/corvane")
+# The pictures the guides show, beside them as the guides name them.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/screenshots"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/corvane" FILES_MATCHING PATTERN "*.png")
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "corvane")
 set(CPACK_PACKAGE_VENDOR "Corvane developers")
 set(CPACK_PACKAGE_CONTACT "Corvane developers <corvane@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Updater for games installed from repacks")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Corvane finds a game installed from a repack (natively or in a Wine prefix), asks the\n"
-    "publisher's mirrors for a signed update, downloads it and runs its installer.\n"
-    "It also ships corvane-publish, the publisher's tool.")
+# One string: set() with several would join them with ";", which dpkg shows as lines.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Corvane finds a game installed from a repack (natively or in a Wine prefix), asks the\n"
+       "publisher's mirrors for a signed update, downloads it and runs its installer.\n"
+       "It also ships corvane-publish, the publisher's tool. Manual pages corvane(1) and\n"
+       "corvane-publish(1), guides in /usr/share/doc/corvane.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "corvane")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

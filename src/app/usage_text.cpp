@@ -17,7 +17,8 @@ constexpr const char* kUsage =
     "  /MODE=SETUP                 silent unless an update is available\n"
     "  /MODE=LAUNCHER              a small window while checking, then the game starts\n"
     "  /LANG=EN, /LANG=RU          the language of every window (Russian by default)\n"
-    "  /FORCEVER=N                 take N as the installed game's version\n"
+    "  /FORCEVER=N                 take N as the installed game's version (else Version.dat's\n"
+    "                              Version=; without either it is 0: every update is offered)\n"
     "  /FORCEVERFILEPATH=P         where Version.dat is, relative to the program\n"
     "  /FORCEVERFILEFULLPATH=P     where Version.dat is, as a full path\n"
     "  /GAMEEXEPATH=P              the game's program (LAUNCHER), relative to the program\n"
@@ -29,14 +30,22 @@ constexpr const char* kUsage =
     "  /IGNOREGAMENOTINSTALLED     check even when the game is not registered\n"
     "  /NODOWNLOAD                 resolve the download link but fetch nothing\n"
     "  /NOINSTALL                  download but do not run the installer\n"
-    "  /USEPARSERPAS               report the parser script's compilation\n"
-    "  /TESTSERVER[=host]          ask the publisher's test server instead of the mirrors\n"
+    "  /USEPARSERPAS               run ./Parser.pas and report its compilation\n"
+    "  /TESTSERVER[=host]          ask http://host/ (default localhost) before the mirrors\n"
     "\n"
     "  -h, --help                  show this list and exit\n"
     "      --version               show the version and exit\n"
     "\n"
+    "The game is found by its uninstall record Software\\Microsoft\\Windows\\CurrentVersion\\\n"
+    "Uninstall\\{GUID}_is1 (on Linux in the Wine prefix of WINEPREFIX, default ~/.wine).\n"
+    "Version.dat, beside the program, holds [VersionInfo] Version=N and may give\n"
+    "GameGUID=, Language=, ReleaseDate= and Lifetime=.\n"
+    "In the dialog, Return presses the download button, else Close (Back on the options\n"
+    "page); Options opens the proxy, ignored versions and mirror settings.\n"
+    "\n"
     "The exit code is always 0: a launcher must never keep the game from starting.\n"
-    "See the user guide (docs/user-guide.md) for the modes and the options page.\n";
+    "See man corvane, and the user guide (/usr/share/doc/corvane/user-guide.md, or\n"
+    "docs/user-guide.md of the sources) for the modes and the options page.\n";
 
 }  // namespace
 

@@ -18,14 +18,30 @@ void PlanUpdatePage(const ButtonRuleInputs& inputs, const TLocalizer& texts, But
             if (info.ForceUpdate) {
                 plan.autoPress = DialogButton::Download;
             }
-        } else {
-            // Nothing to download: Enter closes instead.
-            plan.defaultButton = DialogButton::CancelOk;
         }
     } else if (setup || info.PatchIsTorrent) {
         download.caption = texts.TorrBtnInstall;
         download.visible = (info.TorrentAvailable || info.PatchIsTorrent) && inputs.patchFileUsable;
     }
+}
+
+// Enter presses a button on every page where that cannot lose anything: the download button
+// while it shows, else the close button; on the options page "Back", which takes the edits
+// over (closing would drop them). Where the close button reads Cancel (the check, the
+// download) a stray Enter must not cancel the work, so no button takes it there.
+std::optional<DialogButton> DefaultButton(DialogPage page, bool downloadShows) {
+    switch (page) {
+        case DialogPage::Checking:
+        case DialogPage::Progress:
+            return std::nullopt;
+        case DialogPage::Options:
+            return DialogButton::Options;
+        case DialogPage::Information:
+        case DialogPage::Error:
+        case DialogPage::Done:
+            break;
+    }
+    return downloadShows ? DialogButton::Download : DialogButton::CancelOk;
 }
 
 }  // namespace
@@ -71,6 +87,7 @@ ButtonPlan PlanButtons(const ButtonRuleInputs& inputs, const TLocalizer& texts) 
             options.caption = texts.BtnBack;
             break;
     }
+    plan.defaultButton = DefaultButton(page, download.visible.value_or(inputs.downloadVisible));
     return plan;
 }
 

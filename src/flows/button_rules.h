@@ -24,8 +24,8 @@ struct ButtonChange {
 struct ButtonPlan {
     // By DialogButton: Download, CancelOk, Options.
     std::array<ButtonChange, 3> changes;
-    // Enter presses this one while it is visible.
-    DialogButton defaultButton = DialogButton::Download;
+    // The button Enter presses on the page; none where it would only cancel work that runs.
+    std::optional<DialogButton> defaultButton;
     // A button the program presses by itself once the switch is done.
     std::optional<DialogButton> autoPress;
     // The update page after a failed check: the error page shows instead.
@@ -49,6 +49,8 @@ struct ButtonRuleInputs {
     std::string patchSizeText;
     // The update's file has a name it can be saved under, and nothing is in its place.
     bool patchFileUsable = true;
+    // Whether the download button shows before the switch; the rules may keep it so.
+    bool downloadVisible = false;
 };
 
 ButtonPlan PlanButtons(const ButtonRuleInputs& inputs, const TLocalizer& texts);

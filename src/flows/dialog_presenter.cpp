@@ -238,7 +238,8 @@ void DialogPresenter::SetButtonsAfterSwitch(DialogPage page) {
         .patchSizeText = FormatByteSize(info.PatchSize, context_.Config.Lang, decimalSeparator_),
         .patchFileUsable = page != DialogPage::Information ||
                            context_.UpdateState != TUpdateState::Available ||
-                           UpdateFileNameUsable(context_)};
+                           UpdateFileNameUsable(context_),
+        .downloadVisible = Button(DialogButton::Download).visible};
     const ButtonPlan plan = PlanButtons(inputs, context_.Texts());
     if (plan.enterOptions) {
         options_.Enter();
@@ -305,8 +306,8 @@ void DialogPresenter::SetButtonEnabled(DialogButton button, bool enabled) {
     }
 }
 
-void DialogPresenter::SetDefaultButton(DialogButton button) {
-    // One default at a time, so that Enter always means one button.
+void DialogPresenter::SetDefaultButton(std::optional<DialogButton> button) {
+    // One default at most, so that Enter always means one button.
     for (const DialogButton other :
          {DialogButton::Download, DialogButton::CancelOk, DialogButton::Options}) {
         ButtonShown& shown = Button(other);
@@ -333,8 +334,9 @@ MessageAnswer DialogPresenter::ShowMessage(const MessageRequest& request, BoxOwn
     return view_.ShowMessage(request, owner);
 }
 
-std::optional<std::filesystem::path> DialogPresenter::BrowseForFolder() {
-    return view_.BrowseForFolder();
+std::optional<std::filesystem::path> DialogPresenter::BrowseForFolder(
+    const std::filesystem::path& startFolder) {
+    return view_.BrowseForFolder(startFolder);
 }
 
 void DialogPresenter::SetMirrorList(const std::vector<std::string>& names, int markedIndex) {

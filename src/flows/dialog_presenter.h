@@ -101,7 +101,7 @@ class DialogPresenter final : public DialogEvents {
     // Between the steps of work on the windows' thread: what the windows have waiting.
     void HandlePendingEvents();
     MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner);
-    std::optional<std::filesystem::path> BrowseForFolder();
+    std::optional<std::filesystem::path> BrowseForFolder(const std::filesystem::path& startFolder);
     // Closes the dialog as the program asks it (the close button, the .torrent delivery):
     // the same closing as the close box; nothing while the dialog may not close.
     void CloseDialog();
@@ -141,7 +141,7 @@ class DialogPresenter final : public DialogEvents {
     };
 
     ButtonShown& Button(DialogButton button);
-    void SetDefaultButton(DialogButton button);
+    void SetDefaultButton(std::optional<DialogButton> button);
     void FillPage(DialogPage page);
     void SetButtonsAfterSwitch(DialogPage page);
     void FirePendingPress();

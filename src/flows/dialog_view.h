@@ -107,8 +107,10 @@ class DialogView {
     // A modal box; its answer. Boxes with only an OK button answer Ok.
     virtual MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner) = 0;
     virtual void SetFolderBrowserStatus(const std::string& text) = 0;
-    // The folder the user chose; nothing when the browser was cancelled.
-    virtual std::optional<std::filesystem::path> BrowseForFolder() = 0;
+    // The folder the user chose, the browser opened at startFolder (an empty path: the
+    // browser's own choice); nothing when the browser was cancelled.
+    virtual std::optional<std::filesystem::path> BrowseForFolder(
+        const std::filesystem::path& startFolder) = 0;
 
     // The options page: captions once (and the page scrolled to its top), then its values.
     virtual void PrepareOptionsPage(const OptionsCaptions& captions) = 0;

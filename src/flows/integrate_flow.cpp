@@ -37,7 +37,7 @@ std::optional<fs::path> ChooseSetupFolder(const TLocalizer& texts, DialogPresent
             return std::nullopt;
         }
     }
-    return presenter.BrowseForFolder();
+    return presenter.BrowseForFolder(BrowseStartFolder(setupPath));
 }
 
 void ReportOutcome(const TLocalizer& texts, DialogPresenter& presenter,
@@ -82,6 +82,20 @@ fs::path OfferedSetupFolder(const fs::path& setupPath) {
         folder = folder.parent_path();
     }
     return folder;
+}
+
+fs::path BrowseStartFolder(const std::optional<fs::path>& setupPath) {
+    std::error_code ec;
+    if (setupPath && !setupPath->empty()) {
+        fs::path offered = OfferedSetupFolder(*setupPath);
+        if (fs::is_directory(offered, ec)) {
+            return offered;
+        }
+    }
+    if (auto drive = WindowsPathToHostPath("C:\\"); drive && fs::is_directory(*drive, ec)) {
+        return *drive;
+    }
+    return {};
 }
 
 void IntegrateIntoRepack(RunContext& context, DialogPresenter& presenter,

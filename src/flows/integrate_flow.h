@@ -22,6 +22,12 @@ SetupPathSource InstalledSetupPath(const RunContext& context);
 // when that is a "DVD1" folder (in any letter case).
 std::filesystem::path OfferedSetupFolder(const std::filesystem::path& setupPath);
 
+// Where the folder browser opens: the offered folder of the setup path when it is there,
+// else the system drive as this machine sees it (on Linux the Wine prefix's drive C:),
+// never the working folder, which says nothing about where a repack lies. Empty when even
+// the drive is not there.
+std::filesystem::path BrowseStartFolder(const std::optional<std::filesystem::path>& setupPath);
+
 // The done page's integration link: asks whether the folder of the game's setup program is
 // the repack's (or lets the user browse for it), integrates the update there with the
 // close button disabled and the dialog kept from closing, and reports the outcome in a box.

@@ -47,14 +47,16 @@ bool IsReleaseExpired(LocalDateTime releaseDate, LocalDateTime startTime, std::i
     return wholeDays > lifetime;
 }
 
-void ReadReleaseDescriptor(RunConfig& config) {
+DescriptorReading ReadReleaseDescriptor(RunConfig& config) {
+    DescriptorReading reading;
     if (config.Mode == RunMode::SETUP) {
-        return;
+        return reading;
     }
     std::error_code error;
     if (!std::filesystem::is_regular_file(config.ForceVerFileFullPath, error)) {
-        return;
+        return reading;
     }
+    reading.fileRead = true;
     const IniFile descriptor = IniFile::Load(config.ForceVerFileFullPath);
     const std::int32_t version = descriptor.ReadInteger(kSection, "Version", -1);
     const std::string guid = descriptor.ReadString(kSection, "GameGUID", "");
@@ -69,10 +71,12 @@ void ReadReleaseDescriptor(RunConfig& config) {
     }
     if (version >= 0 && !config.ForceVer) {
         config.GameVer = version;
+        reading.versionTaken = true;
     }
     if (!config.GameGUIDGivenShaped && IsGuidShaped(guid)) {
         config.GameGUID = guid;
     }
+    return reading;
 }
 
 }  // namespace corvane

@@ -235,9 +235,10 @@ void QtDialogView::SetFolderBrowserStatus(const std::string& text) {
     folderBrowserStatus_ = ToQString(text);
 }
 
-std::optional<std::filesystem::path> QtDialogView::BrowseForFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(dialog_, folderBrowserStatus_,
-                                                             QString(), QFileDialog::ShowDirsOnly);
+std::optional<std::filesystem::path> QtDialogView::BrowseForFolder(
+    const std::filesystem::path& startFolder) {
+    const QString folder = QFileDialog::getExistingDirectory(
+        dialog_, folderBrowserStatus_, PathToQString(startFolder), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) {
         return std::nullopt;
     }

@@ -45,7 +45,8 @@ class QtDialogView final : public DialogView {
 
     MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner) override;
     void SetFolderBrowserStatus(const std::string& text) override;
-    std::optional<std::filesystem::path> BrowseForFolder() override;
+    std::optional<std::filesystem::path> BrowseForFolder(
+        const std::filesystem::path& startFolder) override;
 
     void PrepareOptionsPage(const OptionsCaptions& captions) override;
     OptionsValues GetOptions() override;

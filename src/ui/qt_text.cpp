@@ -13,6 +13,14 @@ std::filesystem::path PathFromQString(const QString& path) {
 #endif
 }
 
+QString PathToQString(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
 QString BoxText(const std::string& text) {
     QString converted = ToQString(text);
     converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -15,8 +15,9 @@ inline std::string FromQString(const QString& text) {
     return text.toStdString();
 }
 
-// A path the user chose in a Qt dialog, as the file system names it.
+// A path the user chose in a Qt dialog, as the file system names it, and back.
 std::filesystem::path PathFromQString(const QString& path);
+QString PathToQString(const std::filesystem::path& path);
 
 // A box text as the core writes it ("\r\n" between lines) for a widget that breaks at "\n".
 QString BoxText(const std::string& text);

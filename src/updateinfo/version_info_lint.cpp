@@ -27,6 +27,9 @@ constexpr std::array<std::string_view, 2> kLanguageSections = {"Ru", "En"};
 constexpr std::array<std::string_view, 6> kBooleanKeys = {
     "Critical",    "AllowIgnore",     "AllowLaunchAfterUpdate", "AllowRecheckAfterUpdate",
     "ForceUpdate", "TorrentAvailable"};
+// The keys of a repack's Config.ini entry that its installer reads.
+constexpr std::array<std::string_view, 3> kEntryKeys = {"Path", "Params", "Description"};
+constexpr std::string_view kEntryHeader = "[Entry #";
 // A name this close to a known one is taken for a misspelling of it.
 constexpr std::size_t kMisspeltDistance = 2;
 
@@ -67,6 +70,27 @@ std::optional<std::size_t> NumberAfter(std::string_view key, std::string_view pr
         number = number * 10 + static_cast<std::size_t>(c - '0');
     }
     return number;
+}
+
+// A file name as the integration compares them: the text after the last "\\", "/" or ":".
+std::string_view FileNamePart(std::string_view path) {
+    const std::size_t cut = path.find_last_of("\\/:");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+// IntegrateInfo's lines: "<br>" (any letter case) stands for a line break.
+std::vector<std::string> EntryLines(std::string_view text) {
+    std::vector<std::string> lines;
+    const std::string lower = AsciiLower(text);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t br = lower.find("<br>", start);
+        lines.emplace_back(TrimControlAndSpace(text.substr(start, br - start)));
+        if (br == std::string::npos) {
+            return lines;
+        }
+        start = br + 4;
+    }
 }
 
 bool IsHexDigest(std::string_view text) {
@@ -216,6 +240,9 @@ class DocumentLint {
 
         const UpdateInfo info = ParseVersionInfo(text_, mode, TUpdaterLanguage::ulEng);
         CheckLinks(section, mode, info);
+        if (info.HasIntegrateInfo) {
+            CheckIntegrateInfo(section, info);
+        }
         if (info.PatchName.empty()) {
             return;  // nothing the updater would fetch
         }
@@ -274,6 +301,64 @@ class DocumentLint {
                 Add(section, key, Severity::Warning,
                     "no address: write name,address[,user agent]; the link is skipped");
             }
+        }
+    }
+
+    // The repack's Config.ini entry that integration writes: its header is replaced by the
+    // next free number, its key=value lines are copied as they stand.
+    void CheckIntegrateInfo(std::string_view section, const UpdateInfo& info) {
+        constexpr std::string_view key = "IntegrateInfo";
+        std::set<std::string> seen;
+        std::optional<std::string> path;
+        bool first = true;
+        for (const std::string& line : EntryLines(info.IntegrateInfo)) {
+            if (line.empty()) {
+                continue;
+            }
+            const bool header = first && StartsWithIgnoreCase(line, kEntryHeader);
+            first = false;
+            if (header) {
+                continue;
+            }
+            const std::size_t eq = line.find('=');
+            if (line.front() == '[' || eq == std::string::npos || eq == 0) {
+                Add(section, key, Severity::Warning,
+                    "\"" + line +
+                        "\" is no key=value line (write the lines apart with <br>, the "
+                        "[Entry #N] header first)");
+                continue;
+            }
+            const std::string name(TrimControlAndSpace(std::string_view(line).substr(0, eq)));
+            if (!seen.insert(AsciiLower(name)).second) {
+                Add(section, key, Severity::Warning, name + " is repeated");
+                continue;
+            }
+            if (EqualsIgnoreCase(name, "Path")) {
+                path = TrimControlAndSpace(std::string_view(line).substr(eq + 1));
+            } else if (std::none_of(kEntryKeys.begin(), kEntryKeys.end(), [&](std::string_view k) {
+                           return EqualsIgnoreCase(name, k);
+                       })) {
+                if (const auto nearest = NearestName(name, kEntryKeys)) {
+                    Add(section, key, Severity::Error,
+                        name + " is no key of a repack's entry; did you mean " + *nearest + "?");
+                } else {
+                    Add(section, key, Severity::Warning,
+                        name + " is no key of a repack's entry (Path, Params, Description)");
+                }
+            }
+        }
+        if (!path || path->empty()) {
+            Add(section, key, Severity::Error,
+                "no Path=: the repack's installer finds no update in this entry, and later "
+                "integrations stop reading Config.ini at it");
+            return;
+        }
+        if (!info.PatchName.empty() &&
+            !EqualsIgnoreCase(FileNamePart(*path), FileNamePart(info.PatchName))) {
+            Add(section, key, Severity::Warning,
+                "Path names \"" + std::string(FileNamePart(*path)) +
+                    "\" but the update is copied as \"" +
+                    std::string(FileNamePart(info.PatchName)) + "\" (PatchName)");
         }
     }
 

@@ -14,9 +14,13 @@
 #include <QTimer>
 #include <QWindow>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
+#include "flows/dialog_presenter.h"
+#include "flows/run_context.h"
 #include "gui/recording_events.h"
+#include "support/temp_dir.h"
 #include "ui/link_label.h"
 #include "ui/main_form.h"
 #include "ui/msg_form.h"
@@ -174,6 +178,31 @@ TEST(QtDialogView, CallsReachTheirControls) {
     EXPECT_EQ(dialog.windowTitle(), "Corvane Updater");
     EXPECT_EQ(view.Progress().windowTitle(), "Corvane Updater");
     EXPECT_EQ(view.Main().windowTitle(), "Corvane Updater");
+}
+
+// Enter on the done page presses its default button, the close button, as the presenter's
+// rules make it: the dialog closes and the run can end.
+TEST(QtDialogView, ReturnOnTheDonePageClosesTheDialog) {
+    const testing::TempDir dir;
+    RunContext context;
+    context.Config.Lang = TUpdaterLanguage::ulEng;
+    context.Config.GameGUID = "{11111111-2222-3333-4444-555555555555}";
+    context.Config.AppDataDir = dir / "Corvane";
+    context.Config.GameDataDir = context.Config.AppDataDir / context.Config.GameGUID;
+    context.Config.UpdatesDir = context.Config.AppDataDir / "Updates";
+    std::filesystem::create_directories(context.Config.GameDataDir);
+    std::filesystem::create_directories(context.Config.UpdatesDir);
+    context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
+    QtDialogView view;
+    DialogPresenter presenter(context, view);
+    presenter.PrepareDialog();
+    presenter.ShowDialog();
+    presenter.ShowPage(DialogPage::Done);
+    ASSERT_TRUE(view.Dialog().Button(DialogButton::Download).isHidden());
+
+    QTest::keyClick(&view.Dialog(), Qt::Key_Return);
+    EXPECT_TRUE(context.ExitRequested.load());
+    EXPECT_TRUE(view.Dialog().isHidden());
 }
 
 TEST(QtDialogView, ReportsGoToTheAttachedEventsOnly) {

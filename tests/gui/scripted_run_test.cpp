@@ -64,6 +64,8 @@ struct RunCase {
     std::vector<std::string> shown;
     // What the run started through the shell (the game, a link); empty: nothing.
     std::vector<std::string> started = {};
+    // The file host stops sending after the first KiB, until the test ends.
+    bool stallDownload = false;
 };
 
 void PrintTo(const RunCase& run, std::ostream* out) {
@@ -91,6 +93,9 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
         // The reserve list is on the loopback server too: no name is ever looked up.
         context.Retrieval.ReserveListUrlBase64 = Base64Encode(mirror.Url("/no-reserve.txt"));
 
+        if (run.stallDownload) {
+            host.SetFault(testing::FileFault::StallAfter, 1024);
+        }
         publish::SimulatedUser user;
         for (const std::string& word : run.presses) {
             user.presses.push_back(publish::PressFromWord(word).value());
@@ -195,6 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {"checking", "information", "progress", "done"},
                 {"Getting links to a file", "The update is installed!"},
                 {"patch4.exe"}},
+        // A Cancel given a delay is clicked while the download's worker runs (the file host
+        // has stopped sending): the run goes back to the update page, nothing is installed.
+        RunCase{"UpdaterCancelDuringTheDownload",
+                {},
+                {"download", "cancelok@300"},
+                {},
+                {"checking", "information", "progress", "information"},
+                {"Chapter four is out", "Cancel"},
+                {},
+                true},
         // A link of the update's text is activated in its label and goes to the shell.
         RunCase{"UpdaterLink",
                 {},

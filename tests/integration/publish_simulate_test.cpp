@@ -117,10 +117,21 @@ class PublishSimulateTest : public ::testing::Test {
 
 TEST_F(PublishSimulateTest, BadOptionsAreUsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--answer", "maybe"},  {"--press", "jump"},   {"--press"},
-        {"--hold-ms", "-1"},    {"--timeout-ms", "0"}, {"--exe-dir", Path("missing")},
-        {"--appdata", ""},      {"--folder", ""},      {"--key", Path("missing.pub")},
-        {"--run-programs=yes"}, {"--bogus"},           {"stray", "--", "/MODE=UPDATER"},
+        {"--answer", "maybe"},
+        {"--press", "jump"},
+        {"--press"},
+        {"--hold-ms", "-1"},
+        {"--timeout-ms", "0"},
+        {"--exe-dir", Path("missing")},
+        {"--appdata", ""},
+        {"--folder", ""},
+        {"--key", Path("missing.pub")},
+        {"--run-programs=yes"},
+        {"--bogus"},
+        {"stray", "--", "/MODE=UPDATER"},
+        {"--time-limit", "0"},
+        {"--press", "cancelok@"},
+        {"--press", "cancelok@soon"},
     };
     for (const auto& options : cases) {
         SCOPED_TRACE(options.front());
@@ -198,6 +209,100 @@ TEST_F(PublishSimulateTest, RunAnUnknownOptionIsWarnedAboutBeforeTheDialog) {
     EXPECT_EQ(s.lines.back(), json({{"exit", 0}}));
 }
 
+// Where the installed release's version comes from, as game-info tells it and as the
+// simulation notes it when there is none.
+TEST_F(PublishSimulateTest, TheInstalledVersionAndWhereItComesFromAreTold) {
+    struct Case {
+        const char* name;
+        const char* versionDat;  // nullptr: no file
+        std::vector<std::string> parameters;
+        int gameVer;
+        const char* from;
+        const char* note;  // a part of the note; nullptr: no note
+    };
+    const std::vector<Case> cases = {
+        {"nothing", nullptr, {}, 0, "none", "no Version.dat at"},
+        {"the command line", nullptr, {"/FORCEVER=7"}, 7, "/FORCEVER", nullptr},
+        {"the descriptor", "[VersionInfo]\r\nVersion=5\r\n", {}, 5, "Version.dat", nullptr},
+        {"the command line first",
+         "[VersionInfo]\r\nVersion=5\r\n",
+         {"/FORCEVER=7"},
+         7,
+         "/FORCEVER",
+         nullptr},
+        {"a negative one gives way",
+         "[VersionInfo]\r\nVersion=5\r\n",
+         {"/FORCEVER=-1"},
+         5,
+         "Version.dat",
+         nullptr},
+        {"a descriptor without a version",
+         "[VersionInfo]\r\nLanguage=EN\r\n",
+         {},
+         0,
+         "none",
+         "no Version= (0 or more) in"},
+        {"SETUP never reads it",
+         "[VersionInfo]\r\nVersion=5\r\n",
+         {"/MODE=SETUP"},
+         0,
+         "none",
+         "SETUP mode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "exe" / "Version.dat");
+        if (c.versionDat != nullptr) {
+            WriteBytes(dir / "exe" / "Version.dat", c.versionDat);
+        }
+        std::vector<std::string> args = {"game-info", "--guid",    kGuid,
+                                         "--exe-dir", Path("exe"), "--"};
+        args.insert(args.end(), c.parameters.begin(), c.parameters.end());
+        const CapturedRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const json info = json::parse(run.out);
+        EXPECT_EQ(info["GameVer"], c.gameVer);
+        EXPECT_EQ(info["GameVerFrom"], c.from);
+        EXPECT_EQ(info["VersionDat"], Path("exe/Version.dat"));
+        EXPECT_EQ(info["VersionDatFound"], c.versionDat != nullptr);
+        EXPECT_EQ(info.contains("Note"), c.note != nullptr);
+        if (c.note != nullptr) {
+            EXPECT_NE(info["Note"].get<std::string>().find(c.note), std::string::npos)
+                << info["Note"];
+        }
+    }
+
+    // The simulation of a run without either says so first; with a version it does not.
+    fs::remove(dir / "exe" / "Version.dat");
+    const CapturedRun bare =
+        Run({"simulate", "--mirror", mirror.Url("/m/"), "--reserve-url",
+             mirror.Url("/no-reserve.txt"), "--key", Path("keys/publisher.pub"), "--appdata",
+             Path("appdata"), "--exe-dir", Path("exe"), "--", std::string("/GAMEGUID=") + kGuid,
+             "/IGNOREGAMENOTINSTALLED", "/LANG=EN"});
+    ASSERT_EQ(bare.exitCode, 0) << bare.err;
+    const json first = json::parse(bare.out.substr(0, bare.out.find('\n')));
+    ASSERT_TRUE(first.contains("note")) << first;
+    EXPECT_NE(first["note"].get<std::string>().find("taken as 0"), std::string::npos);
+    const Simulation forced = Simulate({});
+    EXPECT_FALSE(forced.lines.front().contains("note"));
+}
+
+// A run that nothing ends (the mirror takes the request and never answers, and its read
+// time-out is far away) is ended by the time limit, even with the check's worker blocked.
+TEST_F(PublishSimulateTest, ARunThatNeverEndsStopsAtItsTimeLimit) {
+    testing::FaultyPeer silent(testing::FaultyPeer::Kind::Silent);
+    const CapturedRun run =
+        Run({"simulate", "--mirror", silent.BaseUrl(), "--reserve-url", silent.BaseUrl() + "r.txt",
+             "--timeout-ms", "60000", "--time-limit", "1", "--appdata", Path("appdata"),
+             "--exe-dir", Path("exe"), "--", std::string("/GAMEGUID=") + kGuid, "/FORCEVER=1",
+             "/IGNOREGAMENOTINSTALLED", "/LANG=EN"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    ASSERT_FALSE(run.out.empty());
+    const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+    EXPECT_EQ(last, "{\"call\":\"TimeLimit\"}\n");
+    EXPECT_EQ(run.out.find("\"exit\""), std::string::npos);
+}
+
 // The download button in the simulation: the signed document points at the loopback file
 // host, the sample parser script walks it, and the installer stand-in (its digest signed)
 // really runs with --run-programs.
@@ -253,6 +358,33 @@ TEST_F(PublishSimulateDownloadTest, TheDownloadButtonLeadsThroughTheInstallerToT
                          return l["text"].get<std::string>().starts_with("Downloading update:");
                      }),
               install);
+}
+
+// The user's Cancel while the file trickles in: a press given a delay reaches the progress
+// page during the transfer, which ends, and the run goes back to the update page.
+TEST_F(PublishSimulateDownloadTest, ACancelWithADelayReachesTheDownloadWhileItRuns) {
+    host.SetFault(testing::FileFault::StallAfter, 1024);
+    const Simulation s = Simulate({"--press", "download", "--press", "cancelok@300"});
+    ASSERT_EQ(s.run.exitCode, 0) << s.run.err << s.run.out;
+    const std::size_t progress =
+        s.Find("ShowPage", 0, [](const json& l) { return l["page"] == 2; });
+    const std::size_t cancel =
+        s.Find("Press", progress, [](const json& l) { return l["press"] == "cancelok@300"; });
+    ASSERT_LT(cancel, s.lines.size()) << s.run.out;
+    EXPECT_FALSE(s.lines[cancel].contains("delivered"));
+    // Pressed while the run waited for the download's worker, not for the user.
+    std::size_t lastWait = 0;
+    for (std::size_t i = 0; i < cancel; ++i) {
+        const std::string call = s.lines[i].value("call", "");
+        if (call == "WaitUntil" || call == "WaitForUser") {
+            lastWait = i;
+        }
+    }
+    EXPECT_EQ(s.lines[lastWait]["call"], "WaitUntil");
+    EXPECT_LT(s.Find("ShowPage", cancel, [](const json& l) { return l["page"] == 1; }),
+              s.lines.size());
+    EXPECT_EQ(s.Find("RunAndWait"), s.lines.size());
+    EXPECT_EQ(s.lines.back(), json({{"exit", 0}}));
 }
 
 TEST_F(PublishSimulateDownloadTest, WithoutRunProgramsTheInstallerIsOnlyPrinted) {

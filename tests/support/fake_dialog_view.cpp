@@ -184,9 +184,11 @@ void FakeDialogView::SetFolderBrowserStatus(const std::string& text) {
     folderBrowserStatus = text;
 }
 
-std::optional<std::filesystem::path> FakeDialogView::BrowseForFolder() {
+std::optional<std::filesystem::path> FakeDialogView::BrowseForFolder(
+    const std::filesystem::path& startFolder) {
     OnOwnerThread("BrowseForFolder");
     Record("BrowseForFolder");
+    browseStarts.push_back(startFolder);
     if (scriptedFolders.empty()) {
         return std::nullopt;
     }

@@ -55,6 +55,8 @@ class FakeDialogView final : public DialogView {
     std::deque<MessageAnswer> scriptedAnswers;
     std::string folderBrowserStatus;
     std::deque<std::optional<std::filesystem::path>> scriptedFolders;
+    // Where each folder browser opened.
+    std::vector<std::filesystem::path> browseStarts;
 
     std::optional<OptionsCaptions> optionsCaptions;
     OptionsValues options;
@@ -91,7 +93,8 @@ class FakeDialogView final : public DialogView {
     void PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoint> topLeft) override;
     MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner) override;
     void SetFolderBrowserStatus(const std::string& text) override;
-    std::optional<std::filesystem::path> BrowseForFolder() override;
+    std::optional<std::filesystem::path> BrowseForFolder(
+        const std::filesystem::path& startFolder) override;
     void PrepareOptionsPage(const OptionsCaptions& captions) override;
     OptionsValues GetOptions() override;
     void SetOptions(const OptionsValues& values) override;

@@ -44,6 +44,7 @@ int RunCheck(const std::vector<std::string>& args) {
     RunConfig& config = context.Config;
     config.GameGUID = GuidFromOption(commandLine.Required("guid"));
     config.GameVer = IntegerOption(commandLine, "game-ver", 0, INT32_MIN);
+
     config.Mode = ModeFromOption(commandLine.Value("mode").value_or("updater"));
     config.Lang = LanguageFromOption(commandLine.Value("lang").value_or("ru"));
     if (const auto host = commandLine.Value("test-server")) {
@@ -65,6 +66,11 @@ int RunCheck(const std::vector<std::string>& args) {
     }
     ApplyProxyOptions(commandLine, context.Proxy);
     context.Localizer.emplace(config.Lang, config.Mode, "", "");
+    if (!commandLine.Value("game-ver")) {
+        // The player's run without Version.dat and /FORCEVER does the same, silently.
+        std::cerr << "check: no --game-ver: the installed version is taken as 0, as the updater "
+                     "takes it without Version.dat and /FORCEVER\n";
+    }
 
     RetrievalRecord record;
     retrieval.Record = &record;

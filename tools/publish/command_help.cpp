@@ -32,7 +32,9 @@ const std::map<std::string, std::string, std::less<>>& HelpTexts() {
         {"lint",
          "Checks version-info documents as the updater will read them: unknown and misspelt\n"
          "keys and sections, a [Game] or [Setup] section without Version, sizes and digests\n"
-         "that are no numbers, links without an address, an update without PatchFileSha256.\n"
+         "that are no numbers, links without an address, an update without PatchFileSha256,\n"
+         "and the repack entry of IntegrateInfo (lines apart with <br>: [Entry #N], then\n"
+         "Path= (required, the update's file), Params= and Description=).\n"
          "Prints FILE: [Section] Key: error|warning: text per finding on stderr.\n"
          "  DOC...                 the documents\n"
          "Exit code 1 when any document has an error; warnings alone give 0.\n"},
@@ -57,11 +59,19 @@ const std::map<std::string, std::string, std::less<>>& HelpTexts() {
          "  --in Parser.pas        the script\n"
          "  --out Parser.zip       the package to write\n"},
         {"game-info",
-         "Shows how the updater sees an installed game in this machine's registry (on Linux\n"
-         "the Wine prefix of WINEPREFIX).\n"
+         "Shows how the updater sees an installed game: the uninstall record\n"
+         "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{GUID}_is1 (HKLM, then HKCU;\n"
+         "the 32-bit view; on Linux the Wine prefix of WINEPREFIX) with its DisplayName,\n"
+         "\"Inno Setup: Setup Path\" and components, and the installed version the updater\n"
+         "would take: /FORCEVER of ARGS, else Version= of [VersionInfo] in Version.dat beside\n"
+         "the program, else 0 (GameVerFrom \"none\": every update is offered).\n"
          "  --guid GUID            the game's GUID\n"
          "  --component NAME       also say whether the installer selected this component\n"
-         "                         (repeatable)\n"},
+         "                         (repeatable)\n"
+         "  --exe-dir DIR          the program's folder, where Version.dat is looked for\n"
+         "                         (default: the current one)\n"
+         "  -- ARGS...             the program's parameters (/FORCEVER=, /FORCEVERFILEPATH=,\n"
+         "                         /MODE=), as the shortcut or the installer gives them\n"},
         {"describe-patch",
          "Prints the size and SHA-256 of an update file, the PatchFileSize and\n"
          "PatchFileSha256 lines its signed document needs.\n"
@@ -70,12 +80,14 @@ const std::map<std::string, std::string, std::less<>>& HelpTexts() {
          "Runs the updater's whole update check against mirrors and prints the outcome,\n"
          "every attempt and the chosen update as JSON.\n"
          "  --guid GUID            the game's GUID\n"
-         "  --game-ver N           the installed release's version (default 0)\n"
+         "  --game-ver N           the installed release's version (default 0, as the\n"
+         "                         updater takes it without Version.dat and /FORCEVER)\n"
          "  --mode M, --lang L     as the updater's /MODE and /LANG (updater, ru)\n"
          "  --mirror URL           a mirror to ask instead of the built-in ones (repeatable)\n"
          "  --reserve-url URL      the address of the reserve mirror list\n"
          "  --start-index N        the mirror to start with (default: drawn at random)\n"
-         "  --test-server HOST     ask the test server, as /TESTSERVER=HOST\n"
+         "  --test-server HOST     ask http://HOST/GUID.zip and http://HOST/Parser.zip first,\n"
+         "                         as /TESTSERVER=HOST; signed and checked as a mirror's\n"
          "  --ignored LIST         versions the user ignores, comma-separated\n"
          "  --key PUBFILE          trust this publisher key too (repeatable)\n"
          "  --proxy HOST:PORT      go through an HTTP proxy\n"
@@ -88,7 +100,11 @@ const std::map<std::string, std::string, std::less<>>& HelpTexts() {
              ScriptedRunOptionsHelp() +
              "  --run-programs         really start programs and installers (otherwise their\n"
              "                         calls are only printed)\n"
-             "The registry is the one of WINEPREFIX, as for the updater.\n"},
+             "link:TARGET takes a link of the page shown: wnd:integrate (the done page's\n"
+             "integration), wnd:clearignoredlist, or an address of the document's text.\n"
+             "The registry is the one of WINEPREFIX, as for the updater. A run without\n"
+             "/FORCEVER and Version.dat begins with a {\"note\": ...} line. Exit code: the\n"
+             "run's, 1 when it got stuck or hit the time limit, 2 for a wrong option.\n"},
         {"run-parser",
          "Runs a parser script once, as the download would, and prints its result as JSON\n"
          "(DirectUrl, ParserResultCode, ResultText, PaxExceptionMsg, Cookies, Messages).\n"

@@ -12,7 +12,8 @@ const std::vector<Command>& Commands() {
         {"pack-info",
          "pack-info --guid GUID --key SECRETFILE --out FILE.zip [--allow-unverified] DOC...",
          RunPackInfo},
-        {"game-info", "game-info --guid GUID [--component NAME]...", RunGameInfo},
+        {"game-info", "game-info --guid GUID [--component NAME]... [--exe-dir DIR] [-- ARGS...]",
+         RunGameInfo},
         {"pack-parser", "pack-parser --key SECRETFILE --in Parser.pas --out Parser.zip",
          RunPackParser},
         {"run-parser",
@@ -30,9 +31,10 @@ const std::vector<Command>& Commands() {
          RunCheck},
         {"simulate",
          "simulate [--answer yes|no|cancel|ok]... "
-         "[--press download|cancelok|options|esc|close|link:TARGET]... [--mirror URL]... "
+         "[--press download|cancelok|options|esc|close|link:TARGET[@MS]]... [--mirror URL]... "
          "[--reserve-url URL] [--key PUBFILE]... [--appdata DIR] [--exe-dir DIR] "
-         "[--timeout-ms N] [--folder DIR]... [--run-programs] -- ARGS...",
+         "[--timeout-ms N] [--time-limit SECONDS] [--folder DIR]... [--run-programs] "
+         "-- ARGS...",
          RunSimulate},
         {"integrate",
          "integrate --setup-dir DIR --patch FILE --info DOC [--updates-dir DIR] "

@@ -110,6 +110,7 @@ SimulationStuck::SimulationStuck()
 
 JsonConsoleView::JsonConsoleView(JsonLines& lines, SimulatedUser user)
     : lines_(lines), user_(std::move(user)) {
+    user_.lastAct = std::chrono::steady_clock::now();
     queue_.SetNotifier([this] { Wake(); });
 }
 
@@ -214,12 +215,8 @@ MessageAnswer JsonConsoleView::ShowMessage(const MessageRequest& request, BoxOwn
     const MessageAnswer fallback =
         Contains(offered, request.defaultAnswer) ? request.defaultAnswer : offered.front();
     MessageAnswer answer = fallback;
-    if (!user_.answers.empty()) {
-        const MessageAnswer scripted = user_.answers.front();
-        user_.answers.pop_front();
-        if (Contains(offered, scripted)) {
-            answer = scripted;
-        }
+    if (const auto scripted = user_.TakeAnswer(); scripted && Contains(offered, *scripted)) {
+        answer = *scripted;
     }
     lines_.Write({{"call", "Message"},
                   {"icon", IconName(request.icon)},
@@ -236,13 +233,15 @@ void JsonConsoleView::SetFolderBrowserStatus(const std::string& text) {
     lines_.Write({{"call", "SetFolderBrowserStatus"}, {"text", text}});
 }
 
-std::optional<std::filesystem::path> JsonConsoleView::BrowseForFolder() {
+std::optional<std::filesystem::path> JsonConsoleView::BrowseForFolder(
+    const std::filesystem::path& startFolder) {
     std::optional<std::filesystem::path> folder;
     if (!user_.folders.empty()) {
         folder = std::move(user_.folders.front());
         user_.folders.pop_front();
     }
     lines_.Write({{"call", "BrowseForFolder"},
+                  {"start", PathToUtf8(startFolder)},
                   {"folder", folder ? Json(PathToUtf8(*folder)) : Json(nullptr)}});
     return folder;
 }
@@ -341,7 +340,10 @@ void JsonConsoleView::HandlePendingEvents() {
 
 void JsonConsoleView::WaitUntil(const std::function<bool()>& done) {
     WriteCall("WaitUntil");
-    Serve(done, std::nullopt);
+    // Only a press given a delay comes while a worker runs, when its time has come.
+    while (!Serve(done, user_.TimedPressDue())) {
+        ActNext();
+    }
 }
 
 std::optional<std::string> JsonConsoleView::Unreachable(const SimulatedPress& press) {
@@ -396,25 +398,27 @@ void JsonConsoleView::Deliver(const SimulatedPress& press) {
     }
 }
 
+void JsonConsoleView::ActNext() {
+    const SimulatedPress press = user_.TakePress();
+    if (const auto why = Unreachable(press)) {
+        lines_.Write(
+            {{"call", "Press"}, {"press", PressWord(press)}, {"delivered", false}, {"why", *why}});
+        return;
+    }
+    lines_.Write({{"call", "Press"}, {"press", PressWord(press)}});
+    Deliver(press);
+}
+
 void JsonConsoleView::WaitForUser(const std::function<bool()>& done) {
     WriteCall("WaitForUser");
     bool closedWindows = false;
     for (;;) {
-        if (Serve(done, std::chrono::steady_clock::now() + user_.holdBeforeAct)) {
+        const auto due = user_.TimedPressDue();
+        if (Serve(done, due ? *due : std::chrono::steady_clock::now() + user_.holdBeforeAct)) {
             return;
         }
         if (!user_.presses.empty()) {
-            const SimulatedPress press = std::move(user_.presses.front());
-            user_.presses.pop_front();
-            if (const auto why = Unreachable(press)) {
-                lines_.Write({{"call", "Press"},
-                              {"press", PressWord(press)},
-                              {"delivered", false},
-                              {"why", *why}});
-                continue;
-            }
-            lines_.Write({{"call", "Press"}, {"press", PressWord(press)}});
-            Deliver(press);
+            ActNext();
             continue;
         }
         if (!closedWindows && events_ != nullptr) {

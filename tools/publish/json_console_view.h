@@ -32,12 +32,15 @@ class SimulationStuck : public std::runtime_error {
 // - a box takes the next scripted answer, or its default when none is left or the box does
 //   not offer that answer;
 // - WaitForUser delivers the next scripted press, one per look, as long as done() is false;
+//   a press given a delay comes when its time has come, in WaitUntil too, so the user can
+//   cancel a download while the run waits for its worker;
 //   with none left it closes the windows (the main window's close, as from the taskbar),
 //   and when even that leaves done() false it writes {"call":"Stuck"} and throws
 //   SimulationStuck instead of waiting for ever;
 // - a press the user could not make (a hidden or disabled button, a dialog not shown, Escape
 //   without the progress window) is written with "delivered": false and dropped.
-// WaitUntil never acts for the user: there the run waits for a worker, which wakes it.
+// Otherwise WaitUntil does not act for the user: there the run waits for a worker, which
+// wakes it.
 // Every call but InvokeSync and Wake comes from the thread that made the view.
 class JsonConsoleView final : public DialogView {
   public:
@@ -64,7 +67,8 @@ class JsonConsoleView final : public DialogView {
     void PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoint> topLeft) override;
     MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner) override;
     void SetFolderBrowserStatus(const std::string& text) override;
-    std::optional<std::filesystem::path> BrowseForFolder() override;
+    std::optional<std::filesystem::path> BrowseForFolder(
+        const std::filesystem::path& startFolder) override;
     void PrepareOptionsPage(const OptionsCaptions& captions) override;
     OptionsValues GetOptions() override;
     void SetOptions(const OptionsValues& values) override;
@@ -102,6 +106,8 @@ class JsonConsoleView final : public DialogView {
     // Why the user could not make this press now; nothing when they could.
     std::optional<std::string> Unreachable(const SimulatedPress& press);
     void Deliver(const SimulatedPress& press);
+    // Takes the next scripted press and makes it, or writes why it could not be made.
+    void ActNext();
 
     JsonLines& lines_;
     SimulatedUser user_;

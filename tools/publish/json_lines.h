@@ -15,9 +15,15 @@ class JsonLines {
     explicit JsonLines(std::ostream& out);
 
     void Write(const nlohmann::ordered_json& line);
+    // Writes the last line: every later Write is dropped, so that nothing follows it even
+    // from threads the process is about to leave behind.
+    void WriteLast(const nlohmann::ordered_json& line);
 
   private:
+    void Put(const nlohmann::ordered_json& line, bool last);
+
     std::mutex mutex_;
+    bool sealed_ = false;
     std::ostream& out_;
 };
 

@@ -8,11 +8,13 @@
 #include "flows/updater_run.h"
 #include "install/run_and_wait.h"
 #include "install/shell_run.h"
+#include "installed_version.h"
 #include "json_console_view.h"
 #include "json_lines.h"
 #include "retrieval_options.h"
 #include "scripted_run_options.h"
 #include "text/path_text.h"
+#include "time_limit.h"
 
 namespace corvane::publish {
 namespace {
@@ -67,6 +69,15 @@ int RunSimulate(const std::vector<std::string>& args) {
     ApplyRetrievalOptions(options.commandLine, context);
 
     JsonLines lines(std::cout);
+    const TimeLimitWatch timeLimit(options.timeLimit, [&lines] {
+        lines.WriteLast({{"call", "TimeLimit"}});
+    });
+    // The player's run says nothing about a missing version; the publisher should hear it.
+    const std::string versionNote =
+        MissingVersionNote(FindInstalledVersion(options.programArguments, options.exeDir));
+    if (!versionNote.empty()) {
+        lines.Write({{"note", versionNote}});
+    }
     JsonConsoleView view(lines, std::move(options.user));
 
     RunEnvironment environment = ScriptedRunEnvironment(options);

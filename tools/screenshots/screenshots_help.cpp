@@ -19,9 +19,10 @@ std::string ScreenshotsHelp() {
            "  --run-programs         accepted as simulate takes it: programs and installers are\n"
            "                         always really started here, as by corvane\n"
            "The registry is the one of WINEPREFIX, as for the updater. Exit code 0 when the\n"
-           "run ended, 1 when it was stuck (nothing left to do ended its wait for 60 s) or a\n"
-           "picture could not be written, 2 for a wrong option. Qt picks the window system\n"
-           "as usual (QT_QPA_PLATFORM; e.g. under xvfb-run).\n";
+           "run ended, 1 when it was stuck (nothing left to do ended its wait for 60 s), a\n"
+           "picture could not be written or the time limit passed (then {\"call\":\"TimeLimit\"}\n"
+           "is printed and the pictures so far stay), 2 for a wrong option. Qt picks the\n"
+           "window system as usual (QT_QPA_PLATFORM; e.g. under xvfb-run).\n";
 }
 
 }  // namespace corvane::screenshots

@@ -16,6 +16,7 @@
 #include "scripted_qt_view.h"
 #include "scripted_run_options.h"
 #include "text/path_text.h"
+#include "time_limit.h"
 #include "ui/qt_dialog_view.h"
 #include "ui/qt_translations.h"
 
@@ -79,6 +80,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", kTool, error.what());
         return 2;
     }
+
+    const publish::TimeLimitWatch timeLimit(shots->options.timeLimit, [] {
+        std::printf("{\"call\":\"TimeLimit\"}\n");
+        std::fprintf(stderr, "%s: the run did not end within its time limit\n", kTool);
+    });
 
     // The program's parameters are the run's, never Qt's.
     int qtArgc = 1;

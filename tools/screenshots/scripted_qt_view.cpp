@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -100,6 +101,12 @@ QMessageBox* OpenBox() {
     return nullptr;
 }
 
+// The time from now to `when`; nothing when it has passed.
+std::chrono::milliseconds Until(std::chrono::steady_clock::time_point when) {
+    return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(
+                                                      when - std::chrono::steady_clock::now()));
+}
+
 }  // namespace
 
 ScriptedRunStuck::ScriptedRunStuck()
@@ -111,7 +118,9 @@ ScriptedQtView::ScriptedQtView(QtDialogView& windows, publish::SimulatedUser use
       user_(std::move(user)),
       shots_(std::move(shots)),
       stuckAfter_(stuckAfter),
-      lastCall_(std::chrono::steady_clock::now()) {}
+      lastCall_(std::chrono::steady_clock::now()) {
+    user_.lastAct = lastCall_;
+}
 
 void ScriptedQtView::Called() {
     lastCall_ = std::chrono::steady_clock::now();
@@ -217,6 +226,14 @@ std::optional<std::string> ScriptedQtView::Act(const SimulatedPress& press) {
     return std::nullopt;
 }
 
+void ScriptedQtView::ActNext() {
+    const SimulatedPress press = user_.TakePress();
+    if (const auto why = Act(press)) {
+        problems_.push_back("--press " + publish::PressWord(press) + ": " + *why);
+    }
+    Called();
+}
+
 bool ScriptedQtView::ServeFor(const std::function<bool()>& done, std::chrono::milliseconds span) {
     bool over = span.count() <= 0;
     QTimer timer;
@@ -320,11 +337,7 @@ void ScriptedQtView::PlaceDialogOver(NativeWindow parent, std::optional<ScreenPo
 
 MessageAnswer ScriptedQtView::ShowMessage(const MessageRequest& request, BoxOwner owner) {
     Called();
-    std::optional<MessageAnswer> scripted;
-    if (!user_.answers.empty()) {
-        scripted = user_.answers.front();
-        user_.answers.pop_front();
-    }
+    const std::optional<MessageAnswer> scripted = user_.TakeAnswer();
     // The box runs its own loop until a button closes it; the user acts from inside it.
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [this, &user, scripted] {
@@ -363,7 +376,8 @@ void ScriptedQtView::SetFolderBrowserStatus(const std::string& text) {
     windows_.SetFolderBrowserStatus(text);
 }
 
-std::optional<std::filesystem::path> ScriptedQtView::BrowseForFolder() {
+std::optional<std::filesystem::path> ScriptedQtView::BrowseForFolder(
+    const std::filesystem::path& /*startFolder*/) {
     Called();
     if (user_.folders.empty()) {
         return std::nullopt;
@@ -440,6 +454,15 @@ void ScriptedQtView::WaitUntil(const std::function<bool()>& done) {
     if (CurrentLook() != lastLook_) {
         LookAtWindows();
     }
+    // Only a press given a delay comes while a worker runs, when its time has come: the
+    // user's Cancel during a download.
+    while (const auto due = user_.TimedPressDue()) {
+        if (ServeFor(done, Until(*due))) {
+            Called();
+            return;
+        }
+        ActNext();
+    }
     windows_.WaitUntil(done);
     Called();
 }
@@ -459,15 +482,11 @@ void ScriptedQtView::WaitForUser(const std::function<bool()>& done) {
         }
         if (!user_.presses.empty()) {
             LookAtWindows();
-            if (ServeFor(done, user_.holdBeforeAct)) {
+            const auto due = user_.TimedPressDue();
+            if (ServeFor(done, due ? Until(*due) : user_.holdBeforeAct)) {
                 return;
             }
-            const SimulatedPress press = std::move(user_.presses.front());
-            user_.presses.pop_front();
-            if (const auto why = Act(press)) {
-                problems_.push_back("--press " + publish::PressWord(press) + ": " + *why);
-            }
-            Called();
+            ActNext();
             continue;
         }
         if (!closedWindows) {

@@ -54,7 +54,8 @@ struct ShotFolder {
 //   pictures), then the next scripted press is made on the real widgets: the button is
 //   clicked, Escape is sent as a key, the link is activated in its label, the main window is
 //   closed. A press the user could not make (a hidden or disabled button, a link not shown)
-//   is dropped and reported in Problems(). With no press left the windows are closed; when
+//   is dropped and reported in Problems(). A press given a delay is made when its time has
+//   come, also where the run waits for a worker. With no press left the windows are closed; when
 //   even that ends nothing and no window call comes for `stuckAfter`, ScriptedRunStuck;
 // - a box is looked at and answered by clicking its button: the next scripted answer, or the
 //   box's default when none is left or the box does not offer it;
@@ -92,7 +93,8 @@ class ScriptedQtView final : public DialogView {
     void PlaceDialogOver(NativeWindow parent, std::optional<ScreenPoint> topLeft) override;
     MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner) override;
     void SetFolderBrowserStatus(const std::string& text) override;
-    std::optional<std::filesystem::path> BrowseForFolder() override;
+    std::optional<std::filesystem::path> BrowseForFolder(
+        const std::filesystem::path& startFolder) override;
     void PrepareOptionsPage(const OptionsCaptions& captions) override;
     OptionsValues GetOptions() override;
     void SetOptions(const OptionsValues& values) override;
@@ -125,6 +127,8 @@ class ScriptedQtView final : public DialogView {
     void Record(QWidget& window, std::string what, std::string text, std::string buttons);
     // Why the press could not be made; nothing when it was made.
     std::optional<std::string> Act(const publish::SimulatedPress& press);
+    // Takes the next scripted press and makes it, noting why when it could not be made.
+    void ActNext();
     // Serves the windows until done() or `span` has passed; whether done().
     bool ServeFor(const std::function<bool()>& done, std::chrono::milliseconds span);
     // Serves the windows until done() or nothing called them for stuckAfter_; whether done().

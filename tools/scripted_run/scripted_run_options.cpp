@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -17,6 +18,10 @@ namespace fs = std::filesystem;
 
 // The program's own name in the folder given as its own; only its folder matters to the run.
 constexpr const char* kProgramName = "corvane";
+
+// Long enough for a whole update through Wine on a slow machine, short enough that a run
+// that hangs ends a publishing script's job in minutes.
+constexpr std::int32_t kDefaultTimeLimitSeconds = 120;
 
 // "--NAME DIR" as an absolute path, so the run's folders do not depend on where it looks
 // from; nothing when the option is not given.
@@ -61,9 +66,9 @@ SimulatedUser UserFromOptions(const CommandLine& commandLine) {
 
 CommandLine ToolOptions(const std::vector<std::string>& options,
                         const std::set<std::string>& moreValueOptions) {
-    std::set<std::string> valueOptions = {"answer", "press",   "mirror",  "reserve-url",
-                                          "key",    "appdata", "exe-dir", "timeout-ms",
-                                          "folder", "hold-ms"};
+    std::set<std::string> valueOptions = {"answer", "press",   "mirror",    "reserve-url",
+                                          "key",    "appdata", "exe-dir",   "timeout-ms",
+                                          "folder", "hold-ms", "time-limit"};
     valueOptions.insert(moreValueOptions.begin(), moreValueOptions.end());
     return CommandLine(options, valueOptions, {"run-programs"});
 }
@@ -81,12 +86,15 @@ ScriptedRunOptions ParseScriptedRun(const std::vector<std::string>& args,
         .user = {},
         .appData = std::nullopt,
         .exeDir = {},
+        .timeLimit = {},
     };
     if (!run.commandLine.Positional().empty()) {
         throw UsageError("the program's parameters go after \"--\", not before: \"" +
                          run.commandLine.Positional().front() + "\"");
     }
     run.user = UserFromOptions(run.commandLine);
+    run.timeLimit = std::chrono::seconds(
+        IntegerOption(run.commandLine, "time-limit", kDefaultTimeLimitSeconds, 1));
     run.appData = FolderOption(run.commandLine, "appdata");
     run.exeDir = FolderOption(run.commandLine, "exe-dir").value_or(fs::current_path());
     if (!fs::is_directory(run.exeDir)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -23,10 +24,13 @@ struct ScriptedRunOptions {
     std::optional<std::filesystem::path> appData;
     // --exe-dir: the folder taken as the program's own; the current folder by default.
     std::filesystem::path exeDir;
+    // --time-limit: how long the whole run may take.
+    std::chrono::seconds timeLimit{120};
 };
 
 // Reads the options every scripted run takes (--answer, --press, --folder, --hold-ms,
-// --mirror, --reserve-url, --key, --appdata, --exe-dir, --timeout-ms, --run-programs) and the
+// --mirror, --reserve-url, --key, --appdata, --exe-dir, --timeout-ms, --time-limit,
+// --run-programs) and the
 // tool's own further ones. A wrong option, or a parameter before "--", is a UsageError.
 ScriptedRunOptions ParseScriptedRun(const std::vector<std::string>& args,
                                     const std::set<std::string>& moreValueOptions = {});

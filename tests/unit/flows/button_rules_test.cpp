@@ -45,7 +45,7 @@ struct Case {
     Shown download;
     std::string cancelOk;
     Shown options;
-    DialogButton defaultButton;
+    std::optional<DialogButton> defaultButton;
     std::optional<DialogButton> autoPressed;
 };
 
@@ -66,6 +66,9 @@ constexpr auto kLauncher = RunMode::LAUNCHER;
 constexpr auto kAvailable = TUpdateState::Available;
 constexpr auto kDownload = DialogButton::Download;
 constexpr auto kCancelOk = DialogButton::CancelOk;
+constexpr auto kOptionsButton = DialogButton::Options;
+// No button takes Enter: it would only cancel what runs.
+constexpr std::optional<DialogButton> kNone;
 
 const Shown kHidden{"", false};
 const Shown kInstall{"Install (1.50 MB)", true};
@@ -75,9 +78,10 @@ const Shown kOptionsHidden{"Options", false};
 // clang-format off
 const Case kCases[] = {
     // name, page, mode, state, flags,
-    //     then: active page, download, close button, options, default, pressed by itself
+    //     then: active page, download, close button, options, Enter's button, pressed by
+    //     itself
     {"checking page", kChecking, kUpdater, TUpdateState::Checking, kPlain,
-         kChecking, kHidden, "Close", kOptionsHidden, kDownload, {}},
+         kChecking, kHidden, "Close", kOptionsHidden, kNone, {}},
     {"direct update", kInfo, kUpdater, kAvailable, kPlain,
          kInfo, kInstall, "Close", kOptionsShown, kDownload, {}},
     {"direct update in the launcher", kInfo, kLauncher, kAvailable, kPlain,
@@ -94,33 +98,33 @@ const Case kCases[] = {
      {false, true, false, true, kSize, false},
          kInfo, {"Download .torrent", true}, "Close", kOptionsShown, kDownload, {}},
     {"setup without a torrent", kInfo, kSetup, kAvailable, kForced,
-         kInfo, {"Download .torrent", false}, "Close", kOptionsShown, kDownload, {}},
+         kInfo, {"Download .torrent", false}, "Close", kOptionsShown, kCancelOk, {}},
     {"update delivered as a torrent", kInfo, kUpdater, kAvailable,
      {false, true, true, false, kSize, false},
          kInfo, {"Download .torrent", true}, "Close", kOptionsShown, kDownload, {}},
     {"no links: download stays as it was", kInfo, kUpdater, kAvailable,
      {false, false, false, false, kSize, false},
-         kInfo, kHidden, "Close", kOptionsShown, kDownload, {}},
+         kInfo, kHidden, "Close", kOptionsShown, kCancelOk, {}},
     {"no update", kInfo, kUpdater, TUpdateState::NoUpdate, kPlain,
-         kInfo, kHidden, "Close", kOptionsShown, kDownload, {}},
+         kInfo, kHidden, "Close", kOptionsShown, kCancelOk, {}},
     {"expired release", kInfo, kUpdater, TUpdateState::Checking,
      {true, true, false, false, kSize, false},
-         kInfo, kHidden, "Close", kOptionsHidden, kDownload, {}},
+         kInfo, kHidden, "Close", kOptionsHidden, kCancelOk, {}},
     {"failed check goes on to the error page", kInfo, kUpdater, TUpdateState::Error, kPlain,
          kError, {"Retry", true}, "Close", kOptionsShown, kDownload, {}},
     {"progress page", kProgress, kUpdater, kAvailable, kForced,
-         kProgress, kHidden, "Cancel", kOptionsHidden, kDownload, {}},
+         kProgress, kHidden, "Cancel", kOptionsHidden, kNone, {}},
     {"error page", kError, kLauncher, kAvailable, kPlain,
          kError, {"Retry", true}, "Close", kOptionsShown, kDownload, {}},
     {"error page of an expired release", kError, kUpdater, kAvailable,
      {true, true, false, false, kSize, false},
          kError, {"Retry", true}, "Close", kOptionsHidden, kDownload, {}},
     {"done page", kDone, kUpdater, kAvailable, kPlain,
-         kDone, kHidden, "Close", kOptionsHidden, kDownload, {}},
+         kDone, kHidden, "Close", kOptionsHidden, kCancelOk, {}},
     {"done page of a forced update closes", kDone, kUpdater, kAvailable, kForced,
-         kDone, kHidden, "Close", kOptionsHidden, kDownload, kCancelOk},
+         kDone, kHidden, "Close", kOptionsHidden, kCancelOk, kCancelOk},
     {"options page", kOptions, kSetup, kAvailable, kPlain,
-         kOptions, kHidden, "Close", {"Back", true}, kDownload, {}},
+         kOptions, kHidden, "Close", {"Back", true}, kOptionsButton, {}},
 };
 // clang-format on
 

@@ -197,6 +197,48 @@ TEST_F(IntegrateFlow, BetweenCopiedBlocksTheWindowsLiveAndTheDialogTakesNoInput)
     EXPECT_EQ(view.boxes.back().request.text, Texts().IntegrateDone);
 }
 
+// The browser opens where the repack most likely is, never in the working folder: the
+// offered folder when it is there, else the prefix's drive C:.
+TEST_F(IntegrateFlow, TheBrowserOpensAtTheOfferedFolderElseAtTheDrive) {
+    const fs::path drive = dir / "prefix" / "drive_c";
+    fs::create_directories(drive);
+    fs::create_directories(dir / "prefix" / "dosdevices");
+    fs::create_directory_symlink("../drive_c", dir / "prefix" / "dosdevices" / "c:");
+    const testing::ScopedEnv prefix("WINEPREFIX", PathToUtf8(dir / "prefix"));
+    const struct {
+        const char* name;
+        std::optional<fs::path> setupPath;  // relative to the temporary folder
+        std::vector<MessageAnswer> answers;
+        fs::path start;
+    } cases[] = {
+        {"the folder found, not taken",
+         fs::path("Repack/DVD1/setup.exe"),
+         {MessageAnswer::No},
+         repack},
+        {"no setup program, its folder there", fs::path("Repack/gone.exe"), {}, repack},
+        {"its folder gone too", fs::path("Gone/DVD1/setup.exe"), {}, drive},
+        {"no setup path known", std::nullopt, {}, drive},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.reset();
+        view.browseStarts.clear();
+        view.scriptedAnswers.assign(c.answers.begin(), c.answers.end());
+        view.scriptedFolders = {std::nullopt};
+        setupPath = c.setupPath ? std::optional(dir / *c.setupPath) : std::nullopt;
+        Integrate();
+        ASSERT_EQ(view.browseStarts.size(), 1u);
+        EXPECT_TRUE(fs::equivalent(view.browseStarts.front(), c.start))
+            << view.browseStarts.front();
+    }
+}
+
+TEST(BrowseStartFolder, IsEmptyWithoutAPrefixDrive) {
+    const testing::TempDir dir;
+    const testing::ScopedEnv prefix("WINEPREFIX", PathToUtf8(dir / "no-prefix"));
+    EXPECT_EQ(BrowseStartFolder(dir / "Gone" / "setup.exe"), fs::path());
+}
+
 TEST_F(IntegrateFlow, AFailureIsReportedByItsKind) {
     struct Case {
         const char* name;

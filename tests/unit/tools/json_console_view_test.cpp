@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -190,10 +191,11 @@ TEST_F(JsonConsoleViewTest, TheFolderBrowserAnswersFromItsScriptThenIsCancelled)
     SimulatedUser user;
     user.folders = {"/games/setup"};
     JsonConsoleView& view = View(std::move(user));
-    EXPECT_EQ(view.BrowseForFolder(), std::filesystem::path("/games/setup"));
-    EXPECT_EQ(view.BrowseForFolder(), std::nullopt);
+    EXPECT_EQ(view.BrowseForFolder("/games"), std::filesystem::path("/games/setup"));
+    EXPECT_EQ(view.BrowseForFolder({}), std::nullopt);
     const std::vector<json> browsed = Calls("BrowseForFolder");
     ASSERT_EQ(browsed.size(), 2u);
+    EXPECT_EQ(browsed[0]["start"], "/games");
     EXPECT_EQ(browsed[0]["folder"], "/games/setup");
     EXPECT_TRUE(browsed[1]["folder"].is_null());
 }
@@ -293,6 +295,37 @@ TEST_F(JsonConsoleViewTest, AWaitForAWorkerServesItsCallsAndNeverActs) {
     EXPECT_TRUE(Calls("Press").empty());
 }
 
+// A press given a delay is the user's hand during a worker's wait: it comes when due, as a
+// Cancel on the progress page does, and what it starts ends the wait; a press behind it
+// without a delay still waits for a wait for the user.
+TEST_F(JsonConsoleViewTest, ADelayedPressReachesTheWindowsWhileAWorkerRuns) {
+    SimulatedUser user;
+    user.presses.push_back(Press("cancelok@20"));
+    user.presses.push_back(Press("download"));
+    JsonConsoleView& view = View(std::move(user));
+    view.ShowDialog();
+    // The worker ends only when cancelled; a wrong view leaves it to the bounded wait below.
+    std::atomic<bool> cancelled{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 500 && !cancelled.load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        cancelled = true;
+        view.Wake();
+    });
+    view.WaitUntil([&] {
+        if (!events.seen.empty()) {
+            cancelled = true;
+        }
+        return cancelled.load();
+    });
+    worker.join();
+    EXPECT_EQ(events.seen, std::vector<std::string>{"button 1"});
+    const std::vector<json> presses = Calls("Press");
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0].dump(), R"({"call":"Press","press":"cancelok@20"})");
+}
+
 // Holding the user back keeps the windows served: a worker's call during the hold runs and
 // ends the wait before the scripted press is due.
 TEST_F(JsonConsoleViewTest, AHeldUserLetsTheWindowsServeWorkers) {
@@ -330,6 +363,37 @@ TEST(SimulatedUserWords, AnswersAndPressesReadTheirWords) {
     EXPECT_EQ(PressFromWord("LINK:Mixed")->target, "Mixed");
     EXPECT_EQ(PressFromWord("cancel"), std::nullopt);
     EXPECT_EQ(PressFromWord(""), std::nullopt);
+}
+
+TEST(SimulatedUserWords, APressTakesADelayAfterAnAt) {
+    struct Case {
+        const char* word;
+        std::optional<std::chrono::milliseconds> delay;
+        std::string back;  // the word as a run prints it; empty: no press
+    };
+    const std::vector<Case> cases = {
+        {"cancelok@500", std::chrono::milliseconds(500), "cancelok@500"},
+        {"ESC@0", std::chrono::milliseconds(0), "esc@0"},
+        {"link:mailto:a@b", std::nullopt, "link:mailto:a@b"},
+        {"link:a@1@0", std::chrono::milliseconds(0), "link:a@1@0"},
+        {"cancelok@", std::nullopt, ""},
+        {"cancelok@-5", std::nullopt, ""},
+        {"cancelok@+5", std::nullopt, ""},
+        {"cancelok@99999999999", std::nullopt, ""},
+        {"cancelok@5x", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const auto press = PressFromWord(c.word);
+        if (c.back.empty()) {
+            EXPECT_EQ(press, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(press);
+        EXPECT_EQ(press->delay, c.delay);
+        EXPECT_EQ(PressWord(*press), c.back);
+    }
+    EXPECT_EQ(PressFromWord("link:a@1@0")->target, "a@1");
 }
 
 }  // namespace

@@ -118,5 +118,37 @@ TEST(LintVersionInfo, NamesWhatTheUpdaterWouldMissOrMisread) {
     }
 }
 
+// The repack's Config.ini entry the integration writes from IntegrateInfo.
+TEST(LintVersionInfo, ChecksTheRepacksEntryOfIntegrateInfo) {
+    struct Case {
+        std::string entry;
+        std::vector<std::string> findings;
+    };
+    const std::vector<Case> cases = {
+        {"[Entry #7]<br>Path=Updates\\Update_3.exe<BR>Params=/VERYSILENT<br>Description=Three", {}},
+        {"Path=Update_3.exe", {}},
+        {"[Entry #1]<br>Pth=Update_3.exe<br>Params=/S",
+         {"d.ini: [Game] IntegrateInfo: error: Pth is no key of a repack's entry; did you mean "
+          "Path?",
+          "d.ini: [Game] IntegrateInfo: error: no Path=: the repack's installer finds no update "
+          "in this entry, and later integrations stop reading Config.ini at it"}},
+        {"[Entry #1]<br>Path=Update_3.exe<br>Order=2<br>Path=x.exe<br>just text",
+         {"d.ini: [Game] IntegrateInfo: warning: Order is no key of a repack's entry (Path, "
+          "Params, Description)",
+          "d.ini: [Game] IntegrateInfo: warning: Path is repeated",
+          "d.ini: [Game] IntegrateInfo: warning: \"just text\" is no key=value line (write the "
+          "lines apart with <br>, the [Entry #N] header first)"}},
+        {"[Entry #1]<br>Path={src}\\Updates\\Update_2.exe",
+         {"d.ini: [Game] IntegrateInfo: warning: Path names \"Update_2.exe\" but the update is "
+          "copied as \"Update_3.exe\" (PatchName)"}},
+    };
+    for (const Case& c : cases) {
+        std::string document = kGame;
+        document += "IntegrateInfo=" + c.entry + "\n";
+        document += kSetup;
+        EXPECT_EQ(Lint(document), c.findings) << c.entry;
+    }
+}
+
 }  // namespace
 }  // namespace corvane
