@@ -240,7 +240,7 @@ TEST_F(UpdateFlowsTest, ALinkInPlaceOfTheUpdateIsNeitherMadeRunnableNorRun) {
     fs::permissions(outside, rights);
     attempt = [outside](const DownloadAttemptRequest& request, DownloadAttemptChannel&) {
         fs::create_symlink(outside, request.TmpFilePath);
-        return DownloadAttemptResult{true, "", ""};
+        return Outcome(true, "");
     };
     Press();
     EXPECT_EQ(view.page, DialogPage::Error);
