@@ -265,6 +265,9 @@ TEST(DownloadRace, CancelAndCloseWhileTheScriptWritesItsSharedVariables) {
         context.Info.HasPatchLinks = true;
         context.Info.PatchName = "patch.exe";
         context.Info.PatchSize = kOfferedSize;
+        // Never reached (the script never ends), but an update without a digest is not
+        // even tried.
+        context.Info.PatchFileSha256 = std::string(64, '0');
         context.Info.PatchLinks = {{"Nowhere", "http://127.0.0.1:9/none", "", false}};
         context.PatchFilePath = dir.Path() / "patch.exe";
         context.ParserCodeBuffer =
