@@ -31,7 +31,7 @@ const std::vector<Command>& Commands() {
          RunCheck},
         {"simulate",
          "simulate [--answer yes|no|cancel|ok]... "
-         "[--press download|cancelok|options|esc|close|link:TARGET[@MS]]... [--mirror URL]... "
+         "[--press (download|cancelok|options|esc|close|link:TARGET)[@MS]]... [--mirror URL]... "
          "[--reserve-url URL] [--key PUBFILE]... [--appdata DIR] [--exe-dir DIR] "
          "[--timeout-ms N] [--time-limit SECONDS] [--folder DIR]... [--run-programs] "
          "-- ARGS...",
