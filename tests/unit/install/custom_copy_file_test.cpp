@@ -55,8 +55,8 @@ TEST(CustomCopyFile, KeepsTheDialogDisabledAndTheWindowsAliveWhileCopying) {
     WriteAll(dir / "source", RandomBytes(3 * kCopyBlockSize + 5));
     std::vector<std::string> calls;
     CopyFileUi ui;
-    ui.setDialogEnabled = [&](bool enabled) { calls.push_back(enabled ? "enable" : "disable"); };
-    ui.dispatchEvents = [&] { calls.push_back("dispatch"); };
+    ui.setDialogEnabled = [&](bool enabled) { calls.emplace_back(enabled ? "enable" : "disable"); };
+    ui.dispatchEvents = [&] { calls.emplace_back("dispatch"); };
     std::string error;
     ASSERT_TRUE(CustomCopyFile(dir / "source", dir / "dest", error, ui));
     EXPECT_EQ(calls, (std::vector<std::string>{"disable", "dispatch", "dispatch", "dispatch",
