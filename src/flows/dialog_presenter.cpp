@@ -383,7 +383,7 @@ void DialogPresenter::OnButtonPressed(DialogButton button) {
     Guarded([this, button] {
         const ButtonShown& shown = Button(button);
         // A press that reaches us after its button went away or was disabled is no press.
-        if (dialogClosed_ || !dialogEnabled_ || !shown.visible || !shown.enabled) {
+        if (!TakesInput() || !shown.visible || !shown.enabled) {
             return;
         }
         Press(button);
@@ -521,7 +521,7 @@ void DialogPresenter::AfterFlow() {
 
 void DialogPresenter::OnLinkClicked(const std::string& target) {
     Guarded([this, &target] {
-        if (dialogClosed_ || !dialogEnabled_) {
+        if (!TakesInput()) {
             return;
         }
         if (target.starts_with(kCommandPrefix)) {
@@ -556,7 +556,7 @@ bool DialogPresenter::RunShell(const ShellExecuteRequest& request) {
 
 void DialogPresenter::OnProxyToggled(bool checked) {
     Guarded([this, checked] {
-        if (!dialogClosed_ && dialogEnabled_) {
+        if (TakesInput()) {
             options_.ToggleProxy(checked);
         }
     });
@@ -564,7 +564,7 @@ void DialogPresenter::OnProxyToggled(bool checked) {
 
 void DialogPresenter::OnIgnoredListReset() {
     Guarded([this] {
-        if (!dialogClosed_ && dialogEnabled_) {
+        if (TakesInput()) {
             options_.ResetIgnoredList();
         }
     });
@@ -572,7 +572,7 @@ void DialogPresenter::OnIgnoredListReset() {
 
 void DialogPresenter::OnClearUpdatesFolder() {
     Guarded([this] {
-        if (!dialogClosed_ && dialogEnabled_) {
+        if (TakesInput()) {
             options_.ClearUpdatesFolder();
         }
     });

@@ -166,6 +166,9 @@ class DialogPresenter final : public DialogEvents {
     void CloseProgressWindow();
     // Runs an event's handler; what it throws is kept for the run and ends it.
     void Guarded(const std::function<void()>& handler);
+    // The dialog's own controls reach the core only while it is open and not disabled (a
+    // copy in progress disables it); a press or a click otherwise is no act of the user's.
+    bool TakesInput() const { return !dialogClosed_ && dialogEnabled_; }
     // What waited for the flow that ran meanwhile: the closing's temporary files, and the
     // check that leaving the options page asked for.
     void AfterFlow();

@@ -33,29 +33,35 @@ std::string InstallerExitText(const TLocalizer& texts, std::int32_t exitCode,
     return fallback;
 }
 
-bool UpdateFlows::UpdateFileAuthentic() {
+bool UpdateFlows::KeepAuthenticUpdateFile() {
     const UpdateInfo& info = context_.Info;
     // A document that names no digest gives nothing to check the file against: such a
     // file is never run.
-    if (!UpdateFileVerifiable(info)) {
-        return false;
+    bool authentic = false;
+    if (UpdateFileVerifiable(info)) {
+        // The hasher's own: the file's path, and what it found.
+        struct HashJob {
+            fs::path file;
+            FileDigest digest;
+            bool read = false;
+        };
+        auto job = std::make_shared<HashJob>();
+        job->file = context_.PatchFilePath;
+        WorkerThread hasher;
+        RunWhileWindowsLive(hasher, [job] {
+            std::string ignored;
+            job->read = Sha256OfFile(job->file, job->digest, ignored);
+        });
+        const bool sizeMatches =
+            info.PatchSize <= 0 || job->digest.Size == static_cast<std::uint64_t>(info.PatchSize);
+        authentic =
+            job->read && sizeMatches && EqualsIgnoreCase(job->digest.Sha256, info.PatchFileSha256);
     }
-    // The hasher's own: the file's path, and what it found.
-    struct HashJob {
-        fs::path file;
-        FileDigest digest;
-        bool read = false;
-    };
-    auto job = std::make_shared<HashJob>();
-    job->file = context_.PatchFilePath;
-    WorkerThread hasher;
-    RunWhileWindowsLive(hasher, [job] {
-        std::string ignored;
-        job->read = Sha256OfFile(job->file, job->digest, ignored);
-    });
-    const bool sizeMatches =
-        info.PatchSize <= 0 || job->digest.Size == static_cast<std::uint64_t>(info.PatchSize);
-    return job->read && sizeMatches && EqualsIgnoreCase(job->digest.Sha256, info.PatchFileSha256);
+    if (!authentic) {
+        std::error_code ignored;
+        fs::remove(context_.PatchFilePath, ignored);
+    }
+    return authentic;
 }
 
 void UpdateFlows::InstallUpdate() {
@@ -71,9 +77,7 @@ void UpdateFlows::InstallUpdate() {
         });
         presenter_.SetLabelText(DialogLabel::Progress, texts.InstallStatus);
         if (!context_.Config.NoInstall) {
-            if (!UpdateFileAuthentic()) {
-                std::error_code ignored;
-                fs::remove(context_.PatchFilePath, ignored);
+            if (!KeepAuthenticUpdateFile()) {
                 errorText = texts.InvalidUpdateFile;
                 exitCode = -1;
             } else {

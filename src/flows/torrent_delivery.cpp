@@ -46,10 +46,8 @@ void UpdateFlows::TorrentFileOpen() {
     const fs::path& file = context_.PatchFilePath;
     // What the host sent is checked against the signed document like any update before it
     // goes anywhere: a file of another size or digest is no .torrent of ours.
-    authentic = UpdateFileAuthentic();
+    authentic = KeepAuthenticUpdateFile();
     if (!authentic) {
-        std::error_code ignored;
-        fs::remove(file, ignored);
         context_.LastDownloadFailed = true;
         ShowDownloadError(ChosenLinkRecord(), texts.InvalidTorrFile);
         return;

@@ -23,10 +23,6 @@ bool FolderInPlace(const fs::path& path) {
 
 }  // namespace
 
-bool UpdateFileNameUsable(const RunContext& context) {
-    return !context.PatchFilePath.empty() && !FolderInPlace(context.PatchFilePath);
-}
-
 std::string UpdateFileNameProblem(const RunContext& context) {
     if (context.PatchFilePath.empty()) {
         return FormatText(context.Texts().PatchNameUnusable, {context.Info.PatchName});
@@ -35,6 +31,10 @@ std::string UpdateFileNameProblem(const RunContext& context) {
         return FormatText(context.Texts().PatchNameIsFolder, {PathToUtf8(context.PatchFilePath)});
     }
     return {};
+}
+
+bool UpdateFileNameUsable(const RunContext& context) {
+    return UpdateFileNameProblem(context).empty();
 }
 
 bool UpdateFileVerifiable(const UpdateInfo& info) {

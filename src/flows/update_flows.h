@@ -67,8 +67,8 @@ class UpdateFlows final : public UpdateActions {
     bool DownloadAllowed();
     // Whether the file at PatchFilePath is the one the signed document describes: its
     // digest, and its size when the document names one. Hashed on a worker while the
-    // windows stay alive.
-    bool UpdateFileAuthentic();
+    // windows stay alive. A file that is not is deleted: nothing may open or run it later.
+    bool KeepAuthenticUpdateFile();
     void WaitFor(const std::function<bool()>& done);
     // Runs body on the worker and keeps the windows alive until it has ended; always waited
     // for to its end, since what it writes is read here afterwards.
