@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "support/test_certificates.h"
 #include "support/tinyproxy_process.h"
 #include "text/base64.h"
+#include "updateinfo/info_retrieval.h"
 #include "updateinfo/publisher_signature.h"
 #include "updateinfo/scrambler.h"
 
@@ -621,6 +626,61 @@ TEST_F(RetrievalTest, ThePackagesComeThroughTheProxyWithItsPassword) {
     const GetInfoResult refused = Run({Folder("/good/"), Folder("/good/")});
     EXPECT_FALSE(refused.Result);
     EXPECT_EQ(record.Attempts.size(), 1u);
+}
+
+// The retrieval needs no run: its input, a token and a client are all it reads, and the
+// result carries everything the run takes back.
+TEST_F(RetrievalTest, TheRetrievalRunsFromItsInputAloneAndHandsBackWhatTheRunKeeps) {
+    Publish("/other/", goodInfo, goodParser);
+    RetrievalInput input;
+    input.gameGuid = kGuid;
+    input.mirrors = {Folder("/good/"), Folder("/other/"), Folder("/good/")};
+    input.trustedKeys = {publisher.PublicKey()};
+    input.scrambler = context.Retrieval.Scrambler;
+    input.random.seed(7);
+    input.invalidFileText = kInvalidFile;
+    input.invalidParserCodeText = kInvalidParserCode;
+    std::mt19937 drawn = input.random;
+    const std::size_t start = std::uniform_int_distribution<std::size_t>(0, 2)(drawn);
+    const MirrorList mirrors = input.mirrors;
+    HttpClient client;
+    CancelToken token;
+
+    const RetrievalResult result = RetrieveUpdateInfo(input, token, client);
+    EXPECT_TRUE(result.result);
+    EXPECT_TRUE(result.documentVerified);
+    EXPECT_EQ(result.resultText, Delivered(goodDocument));
+    EXPECT_EQ(result.parserCode, kCode);
+    EXPECT_EQ(result.url, mirrors[start] + kPackage);
+    EXPECT_EQ(result.mirrors, mirrors);
+    EXPECT_EQ(result.random, drawn);
+    ASSERT_EQ(result.record.Attempts.size(), 1u);
+    EXPECT_EQ(result.record.Attempts[0].Url, mirrors[start] + kPackage);
+
+    const RetrievalResult unstarted =
+        UnstartedRetrieval(input, std::make_exception_ptr(std::runtime_error("no client")));
+    EXPECT_FALSE(unstarted.result);
+    EXPECT_FALSE(unstarted.documentVerified);
+    EXPECT_EQ(unstarted.resultText, "no client");
+    EXPECT_EQ(unstarted.mirrors, mirrors);
+    EXPECT_EQ(unstarted.random, input.random);
+    EXPECT_FALSE(unstarted.parserCode);
+    EXPECT_TRUE(unstarted.record.Attempts.empty());
+}
+
+// A second check of the run adds its steps to those of the first.
+TEST_F(RetrievalTest, TheRunsRecordKeepsTheStepsOfEarlierChecks) {
+    mirror.Serve("/reserve.txt", {200, Folder("/good/"), "text/plain"});
+    Run({Folder("/a/")});
+    ASSERT_EQ(record.Attempts.size(), 2u);
+    context.Mirrors = {Folder("/b/"), Folder("/good/")};
+    const GetInfoResult second = RunGetInfoThread(context, port);
+    EXPECT_EQ(second.ResultText, Delivered(goodDocument));
+    ASSERT_EQ(record.Attempts.size(), 4u);
+    EXPECT_EQ(record.Attempts[0].Url, Folder("/a/") + kPackage);
+    EXPECT_EQ(record.Attempts[2].Url, Folder("/b/") + kPackage);
+    ASSERT_TRUE(record.ReserveList);
+    EXPECT_EQ(record.ReserveList->Outcome, "ok");
 }
 
 }  // namespace
