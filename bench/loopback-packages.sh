@@ -25,6 +25,8 @@ make_packages() {
   fi
   {
     printf '[Game]\r\nVersion=2\r\nPatchName=patch.exe\r\nPatchFileSize=1048576\r\n'
+    # the digest of 1 MiB of zero bytes: a signed update must carry one
+    printf 'PatchFileSha256=30e14955ebf1352266dc2ff8067e68104607e750abb9d3b36582b8af909fcb58\r\n'
     printf 'PatchFileLinks=One;http://one.invalid/\r\n'
     filler "$info_filler"
   } >"$scratch/v0.ini"
