@@ -3,7 +3,7 @@
 #include "flows/dialog_presenter.h"
 #include "flows/run_context.h"
 #include "flows/scoped_flag.h"
-#include "flows/updates_folder.h"
+#include "install/updates_folder.h"
 #include "settings/game_settings.h"
 #include "settings/ignored_versions.h"
 #include "settings/proxy_settings.h"
