@@ -8,7 +8,7 @@
 #include "flows/layout_scale.h"
 #include "flows/presenter_port.h"
 #include "flows/run_context.h"
-#include "flows/scoped_flag.h"
+#include "flows/threading/scoped_flag.h"
 #include "flows/update_file_checks.h"
 #include "install/shell_run.h"
 #include "install/updates_folder.h"

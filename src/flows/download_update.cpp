@@ -2,12 +2,12 @@
 #include <system_error>
 #include <utility>
 
-#include "flows/active_cancel.h"
 #include "flows/dialog_presenter.h"
 #include "flows/dialog_view.h"
 #include "flows/download_progress.h"
 #include "flows/integrate_flow.h"
 #include "flows/run_context.h"
+#include "flows/threading/active_cancel.h"
 #include "flows/update_file_checks.h"
 #include "flows/update_flows.h"
 #include "platform/file_lock.h"

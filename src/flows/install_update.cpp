@@ -7,7 +7,7 @@
 #include "flows/dialog_presenter.h"
 #include "flows/dialog_view.h"
 #include "flows/run_context.h"
-#include "flows/scope_exit.h"
+#include "flows/threading/scope_exit.h"
 #include "flows/update_file_checks.h"
 #include "flows/update_flows.h"
 #include "platform/system_error_text.h"

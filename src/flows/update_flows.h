@@ -7,8 +7,8 @@
 #include <string>
 
 #include "flows/download_attempt.h"
+#include "flows/threading/worker_thread.h"
 #include "flows/update_actions.h"
-#include "flows/worker_thread.h"
 #include "install/run_and_wait.h"
 
 namespace corvane {
