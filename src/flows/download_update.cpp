@@ -7,7 +7,7 @@
 #include "flows/download_progress.h"
 #include "flows/integrate_flow.h"
 #include "flows/run_context.h"
-#include "flows/threading/active_cancel.h"
+#include "flows/threading/active_cancel_scope.h"
 #include "flows/update_file_checks.h"
 #include "flows/update_flows.h"
 #include "platform/file_lock.h"

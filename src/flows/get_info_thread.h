@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "flows/threading/active_cancel.h"
+#include "flows/threading/active_cancel_scope.h"
 #include "flows/threading/worker_thread.h"
 #include "net/active_http_client.h"
 

@@ -23,6 +23,7 @@
 #include "flows/dialog_presenter.h"
 #include "flows/get_info_thread.h"
 #include "flows/run_context.h"
+#include "flows/threading/active_cancel_scope.h"
 #include "flows/threading/worker_thread.h"
 #include "flows/update_flows.h"
 #include "net/http_client.h"
