@@ -25,7 +25,7 @@
 #include "flows/run_context.h"
 #include "flows/threading/active_cancel_scope.h"
 #include "flows/threading/worker_thread.h"
-#include "flows/update_flows.h"
+#include "flows/update/update_flows.h"
 #include "net/http_client.h"
 #include "script/script_engine.h"
 #include "support/fake_dialog_view.h"
