@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "flows/dialog_port.h"
-#include "flows/ui_call_queue.h"
+#include "flows/threading/ui_call_queue.h"
 
 namespace corvane {
 

@@ -2,8 +2,8 @@
 // window, and the hidden main window that passes a close on.
 #include "flows/dialog_presenter.h"
 #include "flows/run_context.h"
-#include "flows/scoped_flag.h"
-#include "flows/updates_folder.h"
+#include "flows/threading/scoped_flag.h"
+#include "install/updates_folder.h"
 #include "settings/game_settings.h"
 #include "settings/ignored_versions.h"
 #include "settings/proxy_settings.h"

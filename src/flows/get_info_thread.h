@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "flows/active_cancel.h"
-#include "flows/worker_thread.h"
+#include "flows/threading/active_cancel_scope.h"
+#include "flows/threading/worker_thread.h"
 #include "net/active_http_client.h"
 
 namespace corvane {

@@ -6,7 +6,7 @@
 
 #include "flows/dialog_presenter.h"
 #include "flows/run_context.h"
-#include "flows/scope_exit.h"
+#include "flows/threading/scope_exit.h"
 #include "install/integrate_update.h"
 #include "platform/host_path.h"
 #include "startup/installed_game.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "flows/run_context.h"
-#include "flows/updates_folder.h"
+#include "install/updates_folder.h"
 #include "settings/ignored_versions.h"
 #include "text/byte_size.h"
 #include "text/decimal_integer.h"

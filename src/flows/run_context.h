@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flows/active_cancel.h"
 #include "flows/dialog_port.h"
+#include "flows/threading/active_cancel.h"
 #include "model/update_info.h"
 #include "model/update_state.h"
 #include "net/active_http_client.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flows/dialog_presenter.h"
-#include "flows/update_flows.h"
+#include "flows/update/update_flows.h"
 #include "install/shell_run.h"
 #include "startup/local_date_time.h"
 #include "startup/tls_provisioning.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "flows/dialog_view.h"
-#include "flows/ui_call_queue.h"
+#include "flows/threading/ui_call_queue.h"
 #include "ui/events_relay.h"
 
 namespace corvane {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "download/patch_transfer.h"
-#include "flows/update_flows.h"
+#include "flows/update/update_flows.h"
 #include "support/file_bytes.h"
 #include "support/loopback_file_host.h"
 #include "unit/flows/presenter_fixture.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "flows/dialog_view.h"
-#include "flows/ui_call_queue.h"
+#include "flows/threading/ui_call_queue.h"
 
 namespace corvane::testing {
 

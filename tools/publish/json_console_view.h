@@ -11,7 +11,7 @@
 #include <string>
 
 #include "flows/dialog_view.h"
-#include "flows/ui_call_queue.h"
+#include "flows/threading/ui_call_queue.h"
 #include "json_lines.h"
 #include "simulated_user.h"
 

@@ -1,6 +1,6 @@
 // Workers handing calls to the windows' thread: the calls run there while the windows wait,
 // and once the windows go away every call fails at once instead of blocking its worker.
-#include "flows/ui_call_queue.h"
+#include "flows/threading/ui_call_queue.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "flows/update_flows.h"
+#include "flows/update/update_flows.h"
 
 #include <gtest/gtest.h>
 

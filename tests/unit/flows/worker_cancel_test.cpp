@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "flows/threading/active_cancel_scope.h"
 #include "model/cancel_token.h"
 #include "unit/flows/presenter_fixture.h"
 

@@ -2,14 +2,14 @@
 #include <system_error>
 #include <utility>
 
-#include "flows/active_cancel.h"
 #include "flows/dialog_presenter.h"
 #include "flows/dialog_view.h"
-#include "flows/download_progress.h"
 #include "flows/integrate_flow.h"
 #include "flows/run_context.h"
+#include "flows/threading/active_cancel_scope.h"
+#include "flows/update/download_progress.h"
+#include "flows/update/update_flows.h"
 #include "flows/update_file_checks.h"
-#include "flows/update_flows.h"
 #include "platform/file_lock.h"
 #include "platform/locale_info.h"
 #include "text/label_markup.h"

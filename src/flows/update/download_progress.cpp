@@ -1,4 +1,4 @@
-#include "flows/download_progress.h"
+#include "flows/update/download_progress.h"
 
 #include <cmath>
 #include <utility>

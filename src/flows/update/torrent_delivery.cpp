@@ -4,8 +4,8 @@
 
 #include "flows/dialog_presenter.h"
 #include "flows/run_context.h"
-#include "flows/scope_exit.h"
-#include "flows/update_flows.h"
+#include "flows/threading/scope_exit.h"
+#include "flows/update/update_flows.h"
 #include "platform/user_folders.h"
 #include "text/path_text.h"
 #include "text/text_format.h"

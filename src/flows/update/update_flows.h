@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "flows/download_attempt.h"
+#include "flows/threading/worker_thread.h"
+#include "flows/update/download_attempt.h"
 #include "flows/update_actions.h"
-#include "flows/worker_thread.h"
 #include "install/run_and_wait.h"
 
 namespace corvane {

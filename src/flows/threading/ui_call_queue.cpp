@@ -1,4 +1,4 @@
-#include "flows/ui_call_queue.h"
+#include "flows/threading/ui_call_queue.h"
 
 #include <utility>
 

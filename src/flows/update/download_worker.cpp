@@ -8,7 +8,7 @@
 #include "download/download_client.h"
 #include "download/parser_script_host.h"
 #include "download/patch_transfer.h"
-#include "flows/download_attempt.h"
+#include "flows/update/download_attempt.h"
 #include "net/http_client.h"
 #include "platform/thread_stack.h"
 #include "script/script_engine.h"

@@ -1,4 +1,4 @@
-#include "flows/worker_thread.h"
+#include "flows/threading/worker_thread.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "flows/updates_folder.h"
+#include "install/updates_folder.h"
 
 #include <system_error>
 #include <vector>
