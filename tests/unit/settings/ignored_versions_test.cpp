@@ -13,6 +13,7 @@ namespace {
 
 std::vector<std::int64_t> Values(const TIntList& list) {
     std::vector<std::int64_t> values;
+    values.reserve(static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i) {
         values.push_back(list.Items(i));
     }
