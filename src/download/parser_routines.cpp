@@ -82,7 +82,7 @@ std::string GroupOneOfMatches(std::string_view text, std::string_view pattern,
 
 bool RegisterRoutine(ParserHostContext& context, const char* header, script::HostFunction fn,
                      std::string* error) {
-    return context.Engine.RegisterRoutine(header, std::move(fn), error);
+    return context.engine.RegisterRoutine(header, std::move(fn), error);
 }
 
 }  // namespace
@@ -122,9 +122,9 @@ std::string ReplaceOccurrences(std::string_view text, std::string_view from, std
 
 bool RegisterParserRoutines(ParserHostContext& context, std::string* error) {
     ParserHostContext* host = &context;
-    return context.Engine.RegisterClass("ERegularExpressionError", "Exception", error) &&
-           context.Engine.RegisterClass("EArgumentException", "Exception", error) &&
-           context.Engine.RegisterClass("EAbort", "Exception", error) &&
+    return context.engine.RegisterClass("ERegularExpressionError", "Exception", error) &&
+           context.engine.RegisterClass("EArgumentException", "Exception", error) &&
+           context.engine.RegisterClass("EAbort", "Exception", error) &&
            RegisterRoutine(
                context, "function GetCookie(Index: Integer): TIdNetscapeCookie;",
                [host](HostCall& call) {
@@ -133,7 +133,7 @@ bool RegisterParserRoutines(ParserHostContext& context, std::string* error) {
                    if (index >= 0 && index <= std::numeric_limits<int>::max()) {
                        cookie = host->Http.GetCookie(static_cast<int>(index));
                    }
-                   call.Return(cookie ? host->Engine.NewObject(
+                   call.Return(cookie ? host->engine.NewObject(
                                             "TIdNetscapeCookie",
                                             std::make_shared<HttpCookie>(std::move(*cookie)))
                                       : script::Value());
@@ -142,9 +142,9 @@ bool RegisterParserRoutines(ParserHostContext& context, std::string* error) {
            RegisterRoutine(
                context, "procedure ShowMessage(const Msg: string);",
                [host](HostCall& call) {
-                   host->Messages.push_back(call.Str(0));
+                   host->messages.push_back(call.Str(0));
                    if (host->ShowMessage) {
-                       host->ShowMessage(host->Messages.back());
+                       host->ShowMessage(host->messages.back());
                    }
                },
                error) &&
@@ -166,7 +166,7 @@ bool RegisterParserRoutines(ParserHostContext& context, std::string* error) {
                    }
                },
                error) &&
-           context.Engine.RegisterType("TReplaceFlags = set of 0..1;", error) &&
+           context.engine.RegisterType("TReplaceFlags = set of 0..1;", error) &&
            RegisterRoutine(
                context,
                "function GetDataFromShit(const Shit, RegExp: String; MultiResult: TStringList): "
@@ -178,8 +178,8 @@ bool RegisterParserRoutines(ParserHostContext& context, std::string* error) {
                    }
                    std::vector<std::string> matches;
                    call.ReturnStr(GroupOneOfMatches(call.Str(0), call.Str(1),
-                                                    list ? &matches : nullptr, host->Cancel,
-                                                    host->Matching));
+                                                    list ? &matches : nullptr, host->cancel,
+                                                    host->matching));
                    if (list) {
                        list->SetLines(std::move(matches));
                    }

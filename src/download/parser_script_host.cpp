@@ -26,9 +26,9 @@ constexpr const char* kModuleName = "parser";
 void RegisterParserHost(ParserHostContext& context) {
     std::string error;
     if (!RegisterHttpClasses(context, &error) ||
-        !RegisterStringListClasses(context.Engine, context.UpdatesFolder, &error) ||
-        !RegisterLinkTypes(context.Engine, &error) || !RegisterParserRoutines(context, &error) ||
-        !RegisterParserVariables(context.Engine, &error)) {
+        !RegisterStringListClasses(context.engine, context.updatesFolder, &error) ||
+        !RegisterLinkTypes(context.engine, &error) || !RegisterParserRoutines(context, &error) ||
+        !RegisterParserVariables(context.engine, &error)) {
         throw std::logic_error("The parser script host could not be registered: " + error);
     }
 }
@@ -60,19 +60,19 @@ std::string TimeLimitText(std::chrono::milliseconds limit) {
 ParserStageResult RunParserStage(const ParserStageInput& input, std::string& parserCodeBuffer) {
     ParserStageResult result;
     if (input.UseParserPas &&
-        !ReloadParserPas(input.ParserPasPath, parserCodeBuffer, result.ResultText)) {
+        !ReloadParserPas(input.parserPasPath, parserCodeBuffer, result.ResultText)) {
         return result;
     }
-    input.Http.SetConnectTimeout(input.ConnectTimeout);
-    input.Http.SetReadTimeout(input.ReadTimeout);
+    input.Http.SetConnectTimeout(input.connectTimeout);
+    input.Http.SetReadTimeout(input.readTimeout);
 
     script::ScriptEngine engine;
     script::ScriptLimits limits;
-    limits.maxMemoryBytes = input.MemoryLimit;
+    limits.maxMemoryBytes = input.memoryLimit;
     engine.SetLimits(limits);
     ParserHostContext context{engine,
                               input.Http,
-                              input.Cancel,
+                              input.cancel,
                               input.UpdatesDir,
                               input.IsComponentSelected,
                               input.ShowMessage,
@@ -83,16 +83,16 @@ ParserStageResult RunParserStage(const ParserStageInput& input, std::string& par
     RegisterParserHost(context);
     engine.AddModule(kModuleName, DecodeText(parserCodeBuffer).text);
     if (!engine.Compile()) {
-        result.CompileErrors = engine.Errors();
-        result.CompileWarnings = engine.Warnings();
+        result.compileErrors = engine.Errors();
+        result.compileWarnings = engine.Warnings();
         if (input.UseParserPas && input.ShowMessage) {
-            input.ShowMessage(CompileReport(result.CompileErrors, result.CompileWarnings));
+            input.ShowMessage(CompileReport(result.compileErrors, result.compileWarnings));
         }
-        result.ResultText = input.Texts.ParserCompileError;
+        result.ResultText = input.texts.ParserCompileError;
         return result;
     }
-    result.CompileWarnings = engine.Warnings();
-    ParserSharedVariables shared = input.Shared;
+    result.compileWarnings = engine.Warnings();
+    ParserSharedVariables shared = input.shared;
     if (!BindParserVariables(context, shared)) {
         throw std::logic_error("The parser script host could not bind its variables");
     }
@@ -104,31 +104,31 @@ ParserStageResult RunParserStage(const ParserStageInput& input, std::string& par
         // The one place where the worker's cancel reaches the script: the running request
         // ends at once and the script stops at its next statement. The time limit stops it
         // the same way, without the worker's cancel.
-        const CancelToken::Registration stop = input.Cancel.OnCancel([&engine, &input] {
+        const CancelToken::Registration stop = input.cancel.OnCancel([&engine, &input] {
             engine.Cancel();
             input.Http.Disconnect();
         });
-        script::ScriptWatchdog watchdog(engine, input.TimeLimit,
+        script::ScriptWatchdog watchdog(engine, input.timeLimit,
                                         [&input] { input.Http.Disconnect(); });
         run = engine.Run();
         watchdog.Done();
-        result.TimedOut = watchdog.Expired();
+        result.timedOut = watchdog.Expired();
     }
-    context.IoHandler = {};
-    if (result.TimedOut) {
-        result.PaxExceptionMsg = TimeLimitText(input.TimeLimit);
+    context.ioHandler = {};
+    if (result.timedOut) {
+        result.PaxExceptionMsg = TimeLimitText(input.timeLimit);
     }
     // Also when the cancel ended a request and the script ended with its exception.
-    result.Cancelled = input.Cancel.Cancelled() || (run.cancelled && !result.TimedOut);
-    result.Messages = std::move(context.Messages);
+    result.cancelled = input.cancel.Cancelled() || (run.cancelled && !result.timedOut);
+    result.messages = std::move(context.messages);
     result.DirectUrl = engine.GetStringVariable("DirectUrl");
     script::Value code;
     if (engine.GetVariable("ParserResultCode", &code)) {
         result.ParserResultCode = static_cast<std::int32_t>(code.i);
     }
     const ParserVerdict verdict = JudgeParserRun(result.DirectUrl, result.PaxExceptionMsg,
-                                                 result.ParserResultCode, input.Texts);
-    result.Ok = verdict.Accepted;
+                                                 result.ParserResultCode, input.texts);
+    result.ok = verdict.ok;
     result.ResultText = verdict.ResultText;
     return result;
 }

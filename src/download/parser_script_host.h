@@ -22,9 +22,9 @@ struct ParserStageInput {
     // it, and the headers, cookies and connection the script leaves stay for the transfer.
     HttpClient& Http;
     // The worker's cancel: it stops a running request of the script and the script itself.
-    CancelToken& Cancel;
-    const TLocalizer& Texts;
-    ParserSharedVariables Shared;
+    CancelToken& cancel;
+    const TLocalizer& texts;
+    ParserSharedVariables shared;
     // SaveToFile and LoadFromFile reach only files directly in this folder.
     std::filesystem::path UpdatesDir{};
     // IsRegComp: whether the installed game's installer selected the component (letter case
@@ -33,34 +33,34 @@ struct ParserStageInput {
     // Shows a text in a message box and returns when the user has closed it (the flow runs it
     // on the user-interface thread while the worker waits). Empty: nothing is shown.
     std::function<void(const std::string&)> ShowMessage{};
-    // The script author's mode: the source is read anew from ParserPasPath into the code
+    // The script author's mode: the source is read anew from parserPasPath into the code
     // buffer, and a compile failure shows the compile report through ShowMessage.
     bool UseParserPas = false;
-    std::filesystem::path ParserPasPath = "Parser.pas";
+    std::filesystem::path parserPasPath = "Parser.pas";
     // Every request of the script carries these.
-    std::chrono::milliseconds ConnectTimeout = kDownloadConnectTimeout;
-    std::chrono::milliseconds ReadTimeout = kDownloadReadTimeout;
+    std::chrono::milliseconds connectTimeout = kDownloadConnectTimeout;
+    std::chrono::milliseconds readTimeout = kDownloadReadTimeout;
     // The script is stopped after this long, as the user's Cancel would stop it, and the
     // stage fails with the time limit as the script's last exception.
-    std::chrono::milliseconds TimeLimit = kParserTimeLimit;
+    std::chrono::milliseconds timeLimit = kParserTimeLimit;
     // All the script keeps at once, its own strings and arrays and the texts it gave the
     // host's objects together; past it the script gets EOutOfMemory.
-    std::size_t MemoryLimit = script::ScriptLimits{}.maxMemoryBytes;
+    std::size_t memoryLimit = script::ScriptLimits{}.maxMemoryBytes;
 };
 
 struct ParserStageResult {
-    bool Ok = false;  // DirectUrl is the address to download
+    bool ok = false;  // DirectUrl is the address to download
     std::string DirectUrl;
     std::int32_t ParserResultCode = 0;
-    std::string ResultText;  // the failure's text; empty when Ok
+    std::string ResultText;  // the failure's text; empty when ok
     // The message of the last exception raised in the script (line breaks turned into ", "
     // when it explains a failure).
     std::string PaxExceptionMsg;
-    std::vector<std::string> Messages;  // what ShowMessage showed, in order
-    std::vector<script::ScriptMessage> CompileErrors;
-    std::vector<script::ScriptMessage> CompileWarnings;
-    bool Cancelled = false;  // the worker's cancel came while the script ran
-    bool TimedOut = false;   // the script was stopped at the time limit
+    std::vector<std::string> messages;  // what ShowMessage showed, in order
+    std::vector<script::ScriptMessage> compileErrors;
+    std::vector<script::ScriptMessage> compileWarnings;
+    bool cancelled = false;  // the worker's cancel came while the script ran
+    bool timedOut = false;   // the script was stopped at the time limit
 };
 
 // Compiles the code buffer (8-bit text: UTF-8, or Windows-1251 when it is not valid UTF-8) as
@@ -72,8 +72,8 @@ ParserStageResult RunParserStage(const ParserStageInput& input, std::string& par
 // Compiles a parser script against the host interface without running it (the publisher's
 // tool refuses to sign code that does not compile).
 struct ParserCompileResult {
-    std::vector<script::ScriptMessage> Errors;
-    std::vector<script::ScriptMessage> Warnings;
+    std::vector<script::ScriptMessage> errors;
+    std::vector<script::ScriptMessage> warnings;
 };
 ParserCompileResult CompileParserScript(const std::string& sourceBytes);
 

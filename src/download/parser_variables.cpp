@@ -99,7 +99,7 @@ bool RegisterParserVariables(script::ScriptEngine& engine, std::string* error) {
 }
 
 bool BindParserVariables(ParserHostContext& context, ParserSharedVariables& shared) {
-    script::ScriptEngine& engine = context.Engine;
+    script::ScriptEngine& engine = context.engine;
     // The client belongs to the worker and outlives the script: the object only points at it.
     const std::shared_ptr<HttpClient> client(std::shared_ptr<void>(), &context.Http);
     TPatchLinks* links = &shared.PatchLinks;

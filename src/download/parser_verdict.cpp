@@ -10,7 +10,7 @@ ParserVerdict JudgeParserRun(const std::string& directUrl, std::string& paxExcep
                              std::int32_t parserResultCode, const TLocalizer& texts) {
     ParserVerdict verdict;
     if (Utf8ToUtf16(directUrl).size() >= kMinDirectUrlLength) {
-        verdict.Accepted = true;
+        verdict.ok = true;
         return verdict;
     }
     if (paxExceptionMsg.empty()) {

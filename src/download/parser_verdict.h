@@ -16,7 +16,7 @@ inline constexpr std::size_t kMinDirectUrlLength = 8;
 // exception message, its CR LF pairs turned into ", " (paxExceptionMsg keeps the turned text),
 // and the result code in DlGetLinkError2; without one, DlGetLinkError.
 struct ParserVerdict {
-    bool Accepted = false;
+    bool ok = false;
     std::string ResultText;  // empty when accepted
 };
 

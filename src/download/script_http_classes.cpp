@@ -51,7 +51,7 @@ const char* ExceptionClassFor(HttpErrorKind kind) {
 // the client an exception the script can catch.
 template <typename Request>
 auto ScriptRequest(const ParserHostContext& context, Request&& request) {
-    if (context.Cancel.Cancelled()) {
+    if (context.cancel.Cancelled()) {
         throw ScriptException("EIdConnClosedGracefully", "The download was cancelled");
     }
     try {
@@ -80,7 +80,7 @@ bool RegisterExceptionClasses(script::ScriptEngine& engine, std::string* error) 
 }
 
 bool RegisterHttp(ParserHostContext& context, std::string* error) {
-    script::ScriptEngine& engine = context.Engine;
+    script::ScriptEngine& engine = context.engine;
     const char* http = "TIdHTTP";
     const auto method = [&](const char* header, script::HostFunction fn) {
         return engine.RegisterMethod(http, header, std::move(fn), error);
@@ -133,9 +133,9 @@ bool RegisterHttp(ParserHostContext& context, std::string* error) {
            property(
                "Request", "TIdHTTPRequest",
                [host](HostCall& call) {
-                   call.Return(host->Engine.NewObject(
+                   call.Return(host->engine.NewObject(
                        "TIdHTTPRequest", std::make_shared<ScriptHttpRequest>(
-                                             call.Self<HttpClient>(), &host->ClientTexts)));
+                                             call.Self<HttpClient>(), &host->clientTexts)));
                },
                nullptr) &&
            property(
@@ -172,11 +172,11 @@ bool RegisterHttp(ParserHostContext& context, std::string* error) {
                "IOHandler", "TIdIOHandler",
                [host](HostCall& call) {
                    call.Self<HttpClient>();
-                   call.Return(host->IoHandler);
+                   call.Return(host->ioHandler);
                },
                [host](HostCall& call) {
                    call.Self<HttpClient>();
-                   host->IoHandler = call.Arg(0);
+                   host->ioHandler = call.Arg(0);
                });
 }
 
@@ -258,10 +258,10 @@ void ScriptForm::Clear() {
 }
 
 bool RegisterHttpClasses(ParserHostContext& context, std::string* error) {
-    return RegisterExceptionClasses(context.Engine, error) && RegisterHttp(context, error) &&
-           RegisterCookie(context.Engine, error) && RegisterForm(context.Engine, error) &&
-           RegisterSslHandler(context.Engine, error) &&
-           RegisterHttpRequestClasses(context.Engine, error);
+    return RegisterExceptionClasses(context.engine, error) && RegisterHttp(context, error) &&
+           RegisterCookie(context.engine, error) && RegisterForm(context.engine, error) &&
+           RegisterSslHandler(context.engine, error) &&
+           RegisterHttpRequestClasses(context.engine, error);
 }
 
 }  // namespace corvane

@@ -98,7 +98,7 @@ void DialogPresenter::SaveIgnoredList() {
 }
 
 void DialogPresenter::ShowWriteErrors(const SettingsWriteResult& result) {
-    for (const std::string& error : result.Errors) {
+    for (const std::string& error : result.errors) {
         view_.ShowMessage({error, "", MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok},
                           BoxOwner::MainWindow);
     }

@@ -71,10 +71,10 @@ DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, Services
             const ShellRunResult result =
                 ShellRun(context_.Texts(), request.operation, request.fileName, request.parameters,
                          request.directory, request.showCommand, request.owner);
-            if (!result.started) {
-                ShowWarning(*port_, result.warning);
+            if (!result.ok) {
+                ShowWarning(*port_, result.error);
             }
-            return result.started;
+            return result.ok;
         };
     }
     view_.AttachEvents(this);

@@ -42,24 +42,24 @@ std::optional<fs::path> ChooseSetupFolder(const TLocalizer& texts, DialogPresent
 
 void ReportOutcome(const TLocalizer& texts, DialogPresenter& presenter,
                    const IntegrationResult& result) {
-    if (result.Result) {
+    if (result.ok) {
         presenter.ShowMessage({texts.IntegrateDone, texts.IntegrateDoneCapt,
                                MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok},
                               BoxOwner::Dialog);
         return;
     }
     const std::string* pattern = nullptr;
-    switch (result.ErrorKind) {
-        case IntegrationError::FilesMissing:
+    switch (result.errorKind) {
+        case IntegrationErrorKind::FilesMissing:
             pattern = &texts.IntReqFilesNotFound;
             break;
-        case IntegrationError::CopyFailed:
+        case IntegrationErrorKind::CopyFailed:
             pattern = &texts.IntegrateCopyFail;
             break;
-        case IntegrationError::None:
+        case IntegrationErrorKind::None:
             return;  // a failure after the copy is not worth a box of its own
     }
-    presenter.ShowMessage({FormatText(*pattern, {result.ErrorText}), "", MessageIcon::Warning,
+    presenter.ShowMessage({FormatText(*pattern, {result.error}), "", MessageIcon::Warning,
                            MessageButtons::Ok, MessageAnswer::Ok},
                           BoxOwner::Dialog);
 }
@@ -108,16 +108,16 @@ void IntegrateIntoRepack(RunContext& context, DialogPresenter& presenter,
     }
 
     IntegrationRequest request;
-    request.SetupDir = *folder;
+    request.setupDir = *folder;
     request.PatchFilePath = context.PatchFilePath;
     request.UpdatesDir = context.Config.UpdatesDir;
-    request.UnknownErrorText = texts.UnkSetupErrorMsg;
+    request.unknownErrorText = texts.UnkSetupErrorMsg;
     // During a copy the dialog takes no input, and between the copied blocks the windows
     // handle what waits for them (they repaint; the close box is refused meanwhile).
-    request.CopyUi.setDialogEnabled = [&presenter](bool enabled) {
+    request.copyUi.setDialogEnabled = [&presenter](bool enabled) {
         presenter.SetDialogEnabled(enabled);
     };
-    request.CopyUi.dispatchEvents = [&presenter] { presenter.HandlePendingEvents(); };
+    request.copyUi.dispatchEvents = [&presenter] { presenter.HandlePendingEvents(); };
     IntegrationResult result;
     {
         presenter.SetButtonEnabled(DialogButton::CancelOk, false);

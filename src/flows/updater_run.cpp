@@ -80,7 +80,7 @@ class UpdaterRun {
             Steps();
             // What failed in a handler of the windows' events ended the wait; it ends here.
             presenter_.ThrowEventFailure();
-        } catch (const EFormsParentOutOfRange& error) {
+        } catch (const CommandLineError& error) {
             // What the command line asked for before the bad value still holds: the
             // launcher must start its game.
             config_ = error.PartialConfig();

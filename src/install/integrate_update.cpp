@@ -167,9 +167,9 @@ class Integration {
   public:
     Integration(const IntegrationRequest& request, UpdateInfo& info)
         : request_(request), info_(info), patchFileName_(FileNamePart(info.PatchName)) {
-        result_.ErrorText = request.UnknownErrorText;
+        result_.error = request.unknownErrorText;
         std::error_code ec;
-        fs::path setup = WithoutTrailingSeparator(fs::absolute(request.SetupDir, ec));
+        fs::path setup = WithoutTrailingSeparator(fs::absolute(request.setupDir, ec));
         if (IsDvdName(PathToUtf8(setup.filename()))) {
             setup = setup.parent_path();
         }
@@ -178,7 +178,7 @@ class Integration {
             dvdFolder_ = dvd;
         }
         target_ = EntryIn(dvd, "Updates");
-        result_.Target = target_;
+        result_.target = target_;
         madeByThisRun_ = FirstMissingFolder(target_);
     }
 
@@ -188,9 +188,9 @@ class Integration {
             std::error_code ignored;
             fs::remove_all(madeByThisRun_, ignored);
         }
-        result_.Result = done;
+        result_.ok = done;
         if (done) {
-            result_.ErrorText.clear();
+            result_.error.clear();
         }
         return std::move(result_);
     }
@@ -202,7 +202,7 @@ class Integration {
         // set it): what is left of it must still name a file in the target folder.
         if (!NamesFileInFolder(patchFileName_)) {
             return Fail(
-                IntegrationError::CopyFailed,
+                IntegrationErrorKind::CopyFailed,
                 FormatText("The update's file name \"%s\" names no file.", {info_.PatchName}));
         }
         if (!CheckPlacesWritten()) {
@@ -222,9 +222,9 @@ class Integration {
         return WriteConfig();
     }
 
-    bool Fail(IntegrationError kind, std::string text) {
-        result_.ErrorKind = kind;
-        result_.ErrorText = std::move(text);
+    bool Fail(IntegrationErrorKind kind, std::string text) {
+        result_.errorKind = kind;
+        result_.error = std::move(text);
         return false;
     }
 
@@ -239,11 +239,11 @@ class Integration {
         for (const fs::path& folder : folders) {
             const PathKind kind = KindAt(folder);
             if (kind == PathKind::Link) {
-                return Fail(IntegrationError::CopyFailed,
+                return Fail(IntegrationErrorKind::CopyFailed,
                             FormatText(kLinkRefusedText, {PathToUtf8(folder)}));
             }
             if (kind != PathKind::Folder && kind != PathKind::Missing) {
-                return Fail(IntegrationError::CopyFailed,
+                return Fail(IntegrationErrorKind::CopyFailed,
                             FormatText(kNotFolderText, {PathToUtf8(folder)}));
             }
         }
@@ -259,11 +259,11 @@ class Integration {
         for (const fs::path& file : files) {
             const PathKind kind = KindAt(file);
             if (kind == PathKind::Link) {
-                return Fail(IntegrationError::CopyFailed,
+                return Fail(IntegrationErrorKind::CopyFailed,
                             FormatText(kLinkRefusedText, {PathToUtf8(file)}));
             }
             if (kind == PathKind::Other) {
-                return Fail(IntegrationError::CopyFailed,
+                return Fail(IntegrationErrorKind::CopyFailed,
                             FormatText(kNotFileText, {PathToUtf8(file)}));
             }
         }
@@ -286,7 +286,7 @@ class Integration {
             }
         }
         if (!missing.empty()) {
-            return Fail(IntegrationError::FilesMissing, std::move(missing));
+            return Fail(IntegrationErrorKind::FilesMissing, std::move(missing));
         }
         CreateTarget();
         for (const std::string& name : names) {
@@ -305,8 +305,8 @@ class Integration {
             return true;  // the program's updates folder is the repack's: nothing to copy
         }
         std::string errorText;
-        if (!CustomCopyFile(source, dest, errorText, request_.CopyUi)) {
-            return Fail(IntegrationError::CopyFailed, std::move(errorText));
+        if (!CustomCopyFile(source, dest, errorText, request_.copyUi)) {
+            return Fail(IntegrationErrorKind::CopyFailed, std::move(errorText));
         }
         return true;
     }
@@ -330,7 +330,7 @@ class Integration {
         const fs::path path = EntryIn(target_, "Config.ini");
         const IniFile config = IniFile::Load(path, IniReadRules{.maxValueLength = 0});
         if (!config.LoadError().empty()) {
-            return Fail(IntegrationError::None, config.LoadError());
+            return Fail(IntegrationErrorKind::None, config.LoadError());
         }
         const std::vector<IniSection> sections = config.Sections();
         std::unordered_map<std::string, std::size_t> firstOccurrence;
@@ -361,7 +361,7 @@ class Integration {
         const std::string text = SectionsText(IniFile::FromText(merged).Sections());
         std::string errorText;
         if (!ReplaceFileAtomically(path, ConfigIniBytes(text), errorText)) {
-            return Fail(IntegrationError::None, std::move(errorText));
+            return Fail(IntegrationErrorKind::None, std::move(errorText));
         }
         return true;
     }

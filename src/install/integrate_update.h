@@ -9,7 +9,7 @@
 namespace corvane {
 
 // Why an integration failed, by the number the result boxes are chosen with.
-enum class IntegrationError : int {
+enum class IntegrationErrorKind : int {
     None = 0,          // no box: removing replaced files or reading or writing Config.ini
     FilesMissing = 1,  // earlier updates this one needs are found nowhere
     CopyFailed = 2,    // an update could not be copied, or the update names no file
@@ -18,26 +18,26 @@ enum class IntegrationError : int {
 struct IntegrationRequest {
     // The repack's setup folder: the one with its setup program, or one of its "DVD*"
     // folders.
-    std::filesystem::path SetupDir;
+    std::filesystem::path setupDir;
     // The downloaded update.
     std::filesystem::path PatchFilePath;
     // The program's own updates folder, which may still hold earlier updates; empty: none.
     std::filesystem::path UpdatesDir;
     // The error text of a failure that brings none of its own.
-    std::string UnknownErrorText = "Unknown";
+    std::string unknownErrorText = "Unknown";
     // What every copy asks of the windows while it runs.
-    CopyFileUi CopyUi;
+    CopyFileUi copyUi;
 };
 
 struct IntegrationResult {
-    bool Result = false;
-    IntegrationError ErrorKind = IntegrationError::None;
+    bool ok = false;
+    IntegrationErrorKind errorKind = IntegrationErrorKind::None;
     // Empty on success. FilesMissing: the missing names, each followed by CR LF.
     // CopyFailed: the copy's text. None: why Config.ini was not written, or the unknown
     // error text of the request.
-    std::string ErrorText;
+    std::string error;
     // The repack's updates folder, written or meant.
-    std::filesystem::path Target;
+    std::filesystem::path target;
 };
 
 // Adds the update to the repack's own updates folder ("Updates" in the setup folder, or in

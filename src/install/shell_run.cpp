@@ -56,9 +56,9 @@ ShellRunResult ShellRun(const TLocalizer& localizer, const std::string& operatio
     request.owner = ownerWindow;
     const int code = ShellExecuteFile(request);
     if (code > 32) {
-        return {.started = true, .warning = {}};
+        return {.ok = true, .error = {}};
     }
-    return {.started = false, .warning = ShellRunWarning(localizer, fileName, code)};
+    return {.ok = false, .error = ShellRunWarning(localizer, fileName, code)};
 }
 
 }  // namespace corvane

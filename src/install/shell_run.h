@@ -22,8 +22,8 @@ std::string ShellRunWarning(const TLocalizer& localizer, const std::string& file
 // What handing a request to the shell came to: started, or the ShellExecError text that
 // says why not, for the caller to show in a warning box owned by the program's windows.
 struct ShellRunResult {
-    bool started = false;
-    std::string warning;
+    bool ok = false;    // started
+    std::string error;  // the ShellExecError text when not started
 };
 
 // Hands a file, a program or an address to the shell.

@@ -73,7 +73,7 @@ int TIntList::Add(std::int64_t S) {
                 case TDuplicates::dupIgnore:
                     return index;
                 case TDuplicates::dupError:
-                    throw EStringListError(kDuplicateText);
+                    throw IntListError(IntListErrorKind::List, kDuplicateText);
                 case TDuplicates::dupAccept:
                     break;
             }
@@ -91,10 +91,10 @@ int TIntList::AddObject(std::int64_t S, void* AObject) {
 
 void TIntList::Insert(int Index, std::int64_t S) {
     if (FSorted) {
-        throw EStringListError(kSortedInsertText);
+        throw IntListError(IntListErrorKind::List, kSortedInsertText);
     }
     if (Index < 0 || Index > FCount) {
-        throw EStringListError(kIndexText);
+        throw IntListError(IntListErrorKind::List, kIndexText);
     }
     InsertItem(Index, S);
 }
@@ -204,7 +204,7 @@ void TIntList::SaveToStream(std::ostream& Stream) const {
                         8);
     }
     if (!Stream) {
-        throw EIntListStreamError(kWriteErrorText);
+        throw IntListError(IntListErrorKind::Stream, kWriteErrorText);
     }
 }
 
@@ -212,7 +212,7 @@ void TIntList::LoadFromStream(std::istream& Stream) {
     Clear();
     std::uint64_t raw = 0;
     if (!GetLittleEndian(Stream, 4, raw)) {
-        throw EIntListStreamError(kReadErrorText);
+        throw IntListError(IntListErrorKind::Stream, kReadErrorText);
     }
     // A negative count holds no values, as a loop up to it would read none.
     const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw));
@@ -221,7 +221,7 @@ void TIntList::LoadFromStream(std::istream& Stream) {
     std::vector<std::int64_t> values;
     for (std::int32_t k = 0; k < count; ++k) {
         if (!GetLittleEndian(Stream, 8, raw)) {
-            throw EIntListStreamError(kReadErrorText);
+            throw IntListError(IntListErrorKind::Stream, kReadErrorText);
         }
         values.push_back(static_cast<std::int64_t>(raw));
     }
@@ -234,12 +234,13 @@ void TIntList::SaveToFile(const std::filesystem::path& FileName) const {
     std::ostringstream stream(std::ios::binary);
     SaveToStream(stream);
     if (!stream) {
-        throw EIntListStreamError(kWriteErrorText);
+        throw IntListError(IntListErrorKind::Stream, kWriteErrorText);
     }
     // A link at the name is replaced by the file, never written through.
     std::string errorText;
     if (!ReplaceWithNewFile(FileName, stream.str(), errorText)) {
-        throw EIntListStreamError(FormatText("Cannot create file \"%s\".", {PathToUtf8(FileName)}));
+        throw IntListError(IntListErrorKind::Stream,
+                           FormatText("Cannot create file \"%s\".", {PathToUtf8(FileName)}));
     }
 }
 
@@ -247,7 +248,8 @@ void TIntList::LoadFromFile(const std::filesystem::path& FileName) {
     std::string bytes;
     std::string errorText;
     if (ReadRegularFile(FileName, kMaxIntListFileBytes, bytes, errorText) != FileReadResult::Read) {
-        throw EIntListStreamError(FormatText("Cannot open file \"%s\".", {PathToUtf8(FileName)}));
+        throw IntListError(IntListErrorKind::Stream,
+                           FormatText("Cannot open file \"%s\".", {PathToUtf8(FileName)}));
     }
     std::istringstream stream(bytes, std::ios::binary);
     LoadFromStream(stream);
@@ -272,7 +274,7 @@ void TIntList::Grow() {
     }
     const std::int64_t capacity = std::min<std::int64_t>(FCapacity + delta, INT32_MAX);
     if (capacity <= FCapacity) {
-        throw EStringListError("List capacity exceeded");
+        throw IntListError(IntListErrorKind::List, "List capacity exceeded");
     }
     auto list = std::make_unique<TIntItem[]>(static_cast<std::size_t>(capacity));
     std::copy(FList.get(), FList.get() + FCount, list.get());
@@ -293,7 +295,7 @@ void TIntList::InsertItem(int Index, std::int64_t S) {
 
 void TIntList::CheckIndex(int Index) const {
     if (Index < 0 || Index >= FCount) {
-        throw EStringListError(kIndexText);
+        throw IntListError(IntListErrorKind::List, kIndexText);
     }
 }
 
@@ -312,12 +314,12 @@ void TIntList::QuickSort(int L, int R, const TIntListSortCompare& Compare) {
             // with the list's own index error instead of reading outside.
             while (Compare(*this, I, P) < 0) {
                 if (++I >= FCount) {
-                    throw EStringListError(kIndexText);
+                    throw IntListError(IntListErrorKind::List, kIndexText);
                 }
             }
             while (Compare(*this, J, P) > 0) {
                 if (--J < 0) {
-                    throw EStringListError(kIndexText);
+                    throw IntListError(IntListErrorKind::List, kIndexText);
                 }
             }
             if (I <= J) {

@@ -6,19 +6,26 @@
 #include <iosfwd>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace corvane {
 
-// Raised by the list operations on a bad index, a duplicate or an insert into a sorted list.
-class EStringListError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
+// Which contract a TIntList operation could not keep.
+enum class IntListErrorKind : std::uint8_t {
+    List,    // a bad index, a duplicate, an insert into a sorted list, too many entries
+    Stream,  // a stream or file that cannot be read or written as a whole
 };
 
-// Raised when a stream or file cannot be read or written as a whole.
-class EIntListStreamError : public std::runtime_error {
+// The one error the list raises; callers decide by kind, the message is for people.
+class IntListError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    IntListError(IntListErrorKind kind, const std::string& message)
+        : std::runtime_error(message), kind_(kind) {}
+
+    IntListErrorKind Kind() const { return kind_; }
+
+  private:
+    IntListErrorKind kind_;
 };
 
 // What Add does with a value that a sorted list already holds.
@@ -38,7 +45,7 @@ inline constexpr std::uintmax_t kMaxIntListFileBytes = std::uintmax_t{64} << 20;
 // before and after every change.
 class TIntList {
   public:
-    using TNotifyEvent = std::function<void(TIntList&)>;
+    using NotifyEvent = std::function<void(TIntList&)>;
     // Compares the entries at two indexes: negative, 0 or positive.
     using TIntListSortCompare = std::function<int(TIntList&, int, int)>;
 
@@ -74,23 +81,23 @@ class TIntList {
     void SaveToStream(std::ostream& Stream) const;
     // Clears the list, then reads the count and the values and adds each with Add, so a
     // sorted list sorts them and applies Duplicates. A stream that ends before all values
-    // are read raises EIntListStreamError and leaves the list empty: a list cut short would
+    // are read raises a Stream IntListError and leaves the list empty: a list cut short would
     // look like a whole one, and values the stream does not hold are never made up.
     virtual void LoadFromStream(std::istream& Stream);
     // A link at FileName is replaced by a new file, never written through.
     virtual void SaveToFile(const std::filesystem::path& FileName) const;
     // Reads a regular file of at most kMaxIntListFileBytes; a link, a FIFO or a device at
-    // FileName is refused (EIntListStreamError) without being followed or waited on.
+    // FileName is refused (a Stream IntListError) without being followed or waited on.
     virtual void LoadFromFile(const std::filesystem::path& FileName);
 
     TDuplicates Duplicates() const { return FDuplicates; }
     void Duplicates(TDuplicates Value) { FDuplicates = Value; }
     bool Sorted() const { return FSorted; }
     void Sorted(bool Value) { SetSorted(Value); }
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    void OnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
-    const TNotifyEvent& OnChanging() const { return FOnChanging; }
-    void OnChanging(TNotifyEvent Value) { FOnChanging = std::move(Value); }
+    const NotifyEvent& OnChange() const { return FOnChange; }
+    void OnChange(NotifyEvent Value) { FOnChange = std::move(Value); }
+    const NotifyEvent& OnChanging() const { return FOnChanging; }
+    void OnChanging(NotifyEvent Value) { FOnChanging = std::move(Value); }
     int Count() const { return FCount; }
     // Entries allocated; grows by 4, by 16, or by a quarter once above 64.
     int Capacity() const { return FCapacity; }
@@ -105,8 +112,8 @@ class TIntList {
     std::int32_t FCapacity = 0;
     bool FSorted = false;
     TDuplicates FDuplicates = TDuplicates::dupIgnore;
-    TNotifyEvent FOnChange;
-    TNotifyEvent FOnChanging;
+    NotifyEvent FOnChange;
+    NotifyEvent FOnChanging;
 
   private:
     void Grow();

@@ -41,7 +41,7 @@ SettingsWriteResult SaveProxySettings(const std::filesystem::path& updaterSettin
     }
     SettingsWriteResult result = SaveSettingsFile(file);
     if (!protectedPass) {
-        result.Errors.push_back(
+        result.errors.push_back(
             "The proxy password was not saved, because it could not be protected.\r\n\r\n" +
             protectError);
     }

@@ -14,7 +14,7 @@ SettingsWriteResult SaveSettingsFile(const IniFile& file) {
     SettingsWriteResult result;
     std::string errorText;
     if (!file.Save(errorText)) {
-        result.Errors.push_back(std::move(errorText));
+        result.errors.push_back(std::move(errorText));
     }
     return result;
 }

@@ -19,9 +19,9 @@ std::filesystem::path GameSettingsPath(const std::filesystem::path& gameDataDir)
 // What writing a settings file came to: no errors, or one text per failure, each naming
 // the file and the cause. The caller shows them; the run goes on either way.
 struct SettingsWriteResult {
-    std::vector<std::string> Errors;
+    std::vector<std::string> errors;
 
-    bool Written() const { return Errors.empty(); }
+    bool ok() const { return errors.empty(); }
 };
 
 // Writes a settings document back to its file.

@@ -47,7 +47,7 @@ void ApplyFormsParent(RunConfig& config, const std::string& value) {
         return;
     }
     if (*handle < 0) {
-        throw EFormsParentOutOfRange(
+        throw CommandLineError(
             FormatText("The window handle %s given by /FORMSPARENT is out of range.", {value}),
             config);
     }
@@ -106,8 +106,7 @@ bool IsWhiteSpace(char c) {
 
 }  // namespace
 
-EFormsParentOutOfRange::EFormsParentOutOfRange(const std::string& message,
-                                               const RunConfig& partialConfig)
+CommandLineError::CommandLineError(const std::string& message, const RunConfig& partialConfig)
     : std::runtime_error(message), partialConfig_(std::make_shared<RunConfig>(partialConfig)) {}
 
 CommandLineParameter SplitParameter(std::string_view parameter) {
@@ -151,14 +150,14 @@ void ParseCommandLine(const std::vector<std::string>& parameters, RunConfig& con
         const CommandLineParameter split = SplitParameter(parameter);
         bool known = false;
         for (const Option& option : kOptions) {
-            if (split.Key == option.key) {
-                option.apply(config, split.Value);
+            if (split.key == option.key) {
+                option.apply(config, split.value);
                 known = true;
                 break;
             }
         }
         if (!known) {
-            config.UnknownOptions += split.Key + "\r\n";
+            config.UnknownOptions += split.key + "\r\n";
         }
     }
 }

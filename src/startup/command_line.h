@@ -11,12 +11,13 @@
 
 namespace corvane {
 
-// "/FORMSPARENT" gave a negative number, which can be no window handle. The parameters
-// before it have been applied; the configuration as it stood is carried along, so the run
-// can still do what they asked for (start the game in LAUNCHER mode) after reporting this.
-class EFormsParentOutOfRange : public std::runtime_error {
+// The one error the command line raises: "/FORMSPARENT" gave a negative number, which can be
+// no window handle. The parameters before it have been applied; the configuration as it stood is
+// carried along, so the run can still do what they asked for (start the game in LAUNCHER mode)
+// after reporting this.
+class CommandLineError : public std::runtime_error {
   public:
-    EFormsParentOutOfRange(const std::string& message, const RunConfig& partialConfig);
+    CommandLineError(const std::string& message, const RunConfig& partialConfig);
     const RunConfig& PartialConfig() const { return *partialConfig_; }
 
   private:
@@ -24,8 +25,8 @@ class EFormsParentOutOfRange : public std::runtime_error {
 };
 
 struct CommandLineParameter {
-    std::string Key;  // upper case, with its leading "/"
-    std::string Value;
+    std::string key;  // upper case, with its leading "/"
+    std::string value;
 };
 
 // "/key=value" gives the upper-cased key and the value after the first "="; anything else
@@ -41,7 +42,7 @@ std::optional<TUpdaterLanguage> LanguageFromCode(std::string_view code);
 // Applies the parameters (those after the program's name, already split) to config, left
 // to right, a later one overriding an earlier one. Relative path options are joined to
 // config.ExeDir. Unknown parameters are collected in UnknownOptions. Throws
-// EFormsParentOutOfRange for a negative "/FORMSPARENT"; config then holds what the earlier
+// CommandLineError for a negative "/FORMSPARENT"; config then holds what the earlier
 // parameters set.
 void ParseCommandLine(const std::vector<std::string>& parameters, RunConfig& config);
 // The same, starting from DefaultRunConfig(exeDir).

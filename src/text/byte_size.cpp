@@ -9,13 +9,13 @@ namespace {
 constexpr std::int64_t kKilo = std::int64_t{1} << 10;
 constexpr std::int64_t kMega = std::int64_t{1} << 20;
 
-struct TUnitNames {
+struct UnitNames {
     const char* Byte;
     std::array<const char*, 4> Scaled;  // kB, MB, GB, TB
 };
 
-constexpr TUnitNames kEngUnits{" B", {" kB", " MB", " GB", " TB"}};
-constexpr TUnitNames kRusUnits{" Б", {" КБ", " МБ", " ГБ", " ТБ"}};
+constexpr UnitNames kEngUnits{" B", {" kB", " MB", " GB", " TB"}};
+constexpr UnitNames kRusUnits{" Б", {" КБ", " МБ", " ГБ", " ТБ"}};
 
 // size / 2^shift in hundredths, rounded half away from zero. Done on integers because a
 // binary double misrounds the exact halves (1152 bytes is 1.125 kB, which printf writes
@@ -31,7 +31,7 @@ std::int64_t HundredthsOf(std::int64_t size, int shift) {
 
 std::string FormatByteSize(std::int64_t size, TUpdaterLanguage lang,
                            std::string_view decimalSeparator) {
-    const TUnitNames& units = lang == TUpdaterLanguage::ulEng ? kEngUnits : kRusUnits;
+    const UnitNames& units = lang == TUpdaterLanguage::ulEng ? kEngUnits : kRusUnits;
     if (size < kKilo) {
         return std::to_string(size) + units.Byte;
     }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const corvane::RunConfig config =
             corvane::ParseCommandLine(parameters, corvane::PathFromUtf8("/opt/corvane/"));
         (void)corvane::IsGuidShaped(config.GameGUID);
-    } catch (const corvane::EFormsParentOutOfRange& error) {
+    } catch (const corvane::CommandLineError& error) {
         (void)error.PartialConfig().UnknownOptions.size();
     }
     (void)corvane::RestartTail(corvane::RebuildCommandLine(parameters));

@@ -18,11 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream stream(bytes);
     try {
         list.LoadFromStream(stream);
-    } catch (const corvane::EIntListStreamError&) {
-        if (list.Count() != 0) {
+    } catch (const corvane::IntListError& error) {
+        if (error.Kind() == corvane::IntListErrorKind::Stream && list.Count() != 0) {
             __builtin_trap();
         }
-    } catch (const corvane::EStringListError&) {
     }
     for (int i = 1; list.Sorted() && i < list.Count(); ++i) {
         if (list.Items(i - 1) > list.Items(i)) {

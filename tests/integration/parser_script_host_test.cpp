@@ -51,20 +51,20 @@ class ParserStage {
     ParserStageResult Run(const std::string& source) {
         code = source;
         ParserStageInput input{
-            .Http = http, .Cancel = cancel, .Texts = texts, .Shared = variables.Shared()};
+            .Http = http, .cancel = cancel, .texts = texts, .shared = variables.Shared()};
         input.UpdatesDir = updatesDir.Path();
         input.IsComponentSelected = [](const std::string& name) { return name == "hd_textures"; };
         input.ShowMessage = showMessage;
         input.UseParserPas = useParserPas;
-        input.ParserPasPath = updatesDir / "Parser.pas";
-        input.ConnectTimeout = 5s;
-        input.ReadTimeout = readTimeout;
-        input.TimeLimit = timeLimit;
-        input.MemoryLimit = memoryLimit;
+        input.parserPasPath = updatesDir / "Parser.pas";
+        input.connectTimeout = 5s;
+        input.readTimeout = readTimeout;
+        input.timeLimit = timeLimit;
+        input.memoryLimit = memoryLimit;
         ParserStageResult result;
         RunOnThreadWithStack(script::kScriptStackSize,
                              [&] { result = RunParserStage(input, code); });
-        for (const script::ScriptMessage& error : result.CompileErrors) {
+        for (const script::ScriptMessage& error : result.compileErrors) {
             EXPECT_TRUE(compileErrorsExpected) << "line " << error.line << ": " << error.message;
         }
         return result;
@@ -174,10 +174,10 @@ begin
   PatchLinks[0].Tried := True;
 end.
 )pas"));
-    EXPECT_TRUE(result.Ok) << result.ResultText << " / " << result.PaxExceptionMsg;
+    EXPECT_TRUE(result.ok) << result.ResultText << " / " << result.PaxExceptionMsg;
     EXPECT_EQ(result.DirectUrl, Url("/files/update.exe"));
     EXPECT_EQ(result.ResultText, "");
-    EXPECT_EQ(result.Messages,
+    EXPECT_EQ(result.messages,
               (std::vector<std::string>{"200 text/html", "session=s1 /",
                                         "name=2;text/plain; charset=windows-1251"}));
     // The shared variables keep what the script gave them.
@@ -200,7 +200,7 @@ begin
   ShowMessage(Http.Response.RawHeaders.Values['content-type']);
 end.
 )pas"));
-    EXPECT_EQ(result.Messages,
+    EXPECT_EQ(result.messages,
               (std::vector<std::string>{"302 /ready", "200 " + std::to_string(ReadyPage().size()),
                                         "text/html"}));
 }
@@ -218,8 +218,8 @@ begin
   Http.Get('{base}/missing');
 end.
 )pas"));
-    EXPECT_FALSE(result.Ok);
-    EXPECT_EQ(result.Messages, std::vector<std::string>{"EIdHTTPProtocolException 404"});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.messages, std::vector<std::string>{"EIdHTTPProtocolException 404"});
     EXPECT_NE(result.PaxExceptionMsg.find("404"), std::string::npos) << result.PaxExceptionMsg;
     EXPECT_EQ(result.ResultText,
               "Could not get a direct link (Error: " + result.PaxExceptionMsg + "; Code: 404).");
@@ -259,7 +259,7 @@ TEST(ParserStageTest, RunsAreJudgedByDirectUrlAndTheLastException) {
         bool shown = false;
         stage.showMessage = [&shown](const std::string&) { shown = true; };
         const ParserStageResult result = stage.Run(c.script);
-        EXPECT_EQ(result.Ok, c.ok);
+        EXPECT_EQ(result.ok, c.ok);
         EXPECT_EQ(result.ResultText, c.resultText);
         EXPECT_EQ(result.PaxExceptionMsg, c.paxExceptionMsg);
         EXPECT_FALSE(shown);  // no compile report without /USEPARSERPAS
@@ -279,16 +279,16 @@ TEST(ParserStageTest, ParserPasIsReadAnewAndItsCompileReportShown) {
     const ParserStageResult failed = stage.Run("begin DirectUrl := 'http://from-buffer'; end.");
     EXPECT_EQ(failed.ResultText, "Unable to compile a parser.");
     ASSERT_EQ(shown.size(), 1U);
-    ASSERT_EQ(failed.CompileErrors.size(), 1U);
-    EXPECT_EQ(shown[0], "ERRORS:\n" + failed.CompileErrors[0].message +
+    ASSERT_EQ(failed.compileErrors.size(), 1U);
+    EXPECT_EQ(shown[0], "ERRORS:\n" + failed.compileErrors[0].message +
                             "\n\n  DirectUrl := 5;\n\nWARNINGS:\n" +
-                            failed.CompileWarnings.at(0).message + "\n\n  unused: Integer;\n\n");
+                            failed.compileWarnings.at(0).message + "\n\n  unused: Integer;\n\n");
     // The buffer holds the file's code now.
     EXPECT_NE(stage.code.find("DirectUrl := 5"), std::string::npos);
 
     std::filesystem::remove(stage.updatesDir / "Parser.pas");
     const ParserStageResult unreadable = stage.Run("begin DirectUrl := 'http://from-buffer'; end.");
-    EXPECT_FALSE(unreadable.Ok);
+    EXPECT_FALSE(unreadable.ok);
     EXPECT_NE(unreadable.ResultText.find("Parser.pas"), std::string::npos) << unreadable.ResultText;
 }
 
@@ -319,7 +319,7 @@ begin
 end.
 )pas");
     EXPECT_EQ(
-        result.Messages,
+        result.messages,
         (std::vector<std::string>{
             "bbb bAb bAa x x", "a/b/ c.rar [] c.rar", "-5 2147483647", "no cookies", "components",
             "12 11 Update_12.exe 3500 {A1B2C3D4-0000-1111-2222-333344445555} 0 first True",
@@ -372,7 +372,7 @@ begin
   ShowMessage(s);
 end.
 )pas");
-        EXPECT_EQ(result.Messages, (std::vector<std::string>{c.first, c.all}))
+        EXPECT_EQ(result.messages, (std::vector<std::string>{c.first, c.all}))
             << result.PaxExceptionMsg << result.ResultText;
     }
 }
@@ -395,7 +395,7 @@ begin
   Probe('abc', '(unclosed');
 end.
 )pas");
-    EXPECT_EQ(result.Messages,
+    EXPECT_EQ(result.messages,
               (std::vector<std::string>{"ERegularExpressionError", "ERegularExpressionError",
                                         "ERegularExpressionError"}));
 }
@@ -442,7 +442,7 @@ end.
         std::string script = c.script;
         script.insert(0, "var PaxLast: string;\n");
         const ParserStageResult result = stage.Run(script);
-        EXPECT_EQ(result.Messages,
+        EXPECT_EQ(result.messages,
                   std::vector<std::string>{
                       "The regular expressions of this script have done all the work one run "
                       "may do"});
@@ -490,7 +490,7 @@ begin
 end.
 )pas";
         const ParserStageResult result = stage.Run(script);
-        EXPECT_EQ(result.Messages,
+        EXPECT_EQ(result.messages,
                   (std::vector<std::string>{"Out of memory: the script's strings and arrays "
                                             "would take more than 8 MiB",
                                             "again"}));
@@ -513,9 +513,9 @@ TEST(ParserStageTest, TheTimeLimitStopsTheScript) {
         auto running = stage.Start(script);
         ASSERT_EQ(running.wait_for(60s), std::future_status::ready);
         const ParserStageResult result = running.get();
-        EXPECT_TRUE(result.TimedOut);
-        EXPECT_FALSE(result.Cancelled);
-        EXPECT_FALSE(result.Ok);
+        EXPECT_TRUE(result.timedOut);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.ResultText,
                   "Could not get a direct link (Error: The parser script stopped at the time "
                   "limit of 300 ms; Code: 0).");
@@ -553,7 +553,7 @@ begin
   end;
 end.
 )pas");
-        EXPECT_EQ(result.Messages, std::vector<std::string>{c.outcome});
+        EXPECT_EQ(result.messages, std::vector<std::string>{c.outcome});
     }
 }
 
@@ -586,7 +586,7 @@ begin
   try back.LoadFromFile('..\page.txt'); except on E: EFOpenError do ShowMessage('no'); end;
 end.
 )pas");
-    EXPECT_EQ(result.Messages,
+    EXPECT_EQ(result.messages,
               (std::vector<std::string>{"saved page.txt", "refused", "refused", "refused",
                                         "refused", "refused", "line one\r\nстрока\r\n", "no"}))
         << result.PaxExceptionMsg;
@@ -629,7 +629,7 @@ end.
 )pas");
     }));
     const std::string saved = "the script's\r\n";
-    EXPECT_EQ(result.Messages,
+    EXPECT_EQ(result.messages,
               (std::vector<std::string>{"not read", saved, "not read", saved, "not read", saved}))
         << result.PaxExceptionMsg;
     EXPECT_EQ(testing::ReadBytes(outside), "not the script's\r\n");
@@ -643,7 +643,7 @@ end.
     ASSERT_TRUE(testing::MakeFifo(pas));
     stage.useParserPas = true;
     ASSERT_TRUE(testing::FinishesWithoutWaitingOn(pas, [&] { result = stage.Run(""); }));
-    EXPECT_FALSE(result.Ok);
+    EXPECT_FALSE(result.ok);
     EXPECT_NE(result.ResultText.find("Parser.pas"), std::string::npos) << result.ResultText;
 }
 
@@ -673,8 +673,8 @@ TEST(ParserStageTest, CancelStopsABusyScript) {
     stage.cancel.Cancel();
     ASSERT_EQ(result.wait_for(60s), std::future_status::ready);
     const ParserStageResult ended = result.get();
-    EXPECT_TRUE(ended.Cancelled);
-    EXPECT_FALSE(ended.Ok);
+    EXPECT_TRUE(ended.cancelled);
+    EXPECT_FALSE(ended.ok);
 }
 
 TEST(ParserStageTest, CancelEndsAScriptsRequestAndTheScript) {
@@ -686,7 +686,7 @@ TEST(ParserStageTest, CancelEndsAScriptsRequestAndTheScript) {
     ASSERT_TRUE(server.WaitForRequests(1));
     stage.cancel.Cancel();
     ASSERT_EQ(result.wait_for(60s), std::future_status::ready);
-    EXPECT_TRUE(result.get().Cancelled);
+    EXPECT_TRUE(result.get().cancelled);
     EXPECT_EQ(server.Requests(), 1);
 }
 
@@ -697,17 +697,17 @@ TEST(ParserStageTest, RequestsOfTheScriptCarryTheReadTimeout) {
     const ParserStageResult result =
         stage.Run("begin try Http.Get('" + server.BaseUrl() +
                   "stall'); except on E: EIdReadTimeout do ShowMessage(E.ClassName); end; end.");
-    EXPECT_EQ(result.Messages, std::vector<std::string>{"EIdReadTimeout"});
+    EXPECT_EQ(result.messages, std::vector<std::string>{"EIdReadTimeout"});
 }
 
 TEST(ParserStageTest, PackagedCodeIsCompiledAgainstTheHostInterface) {
     const ParserCompileResult good = CompileParserScript(
         "begin Http.Request.UserAgent := 'x'; DirectUrl := Http.Get('http://a'); end.");
-    EXPECT_TRUE(good.Errors.empty());
+    EXPECT_TRUE(good.errors.empty());
     const ParserCompileResult bad =
         CompileParserScript("begin\n  DirectUrl := Http.Fetch('http://a');\nend.");
-    ASSERT_EQ(bad.Errors.size(), 1U);
-    EXPECT_EQ(bad.Errors[0].line, 2);
+    ASSERT_EQ(bad.errors.size(), 1U);
+    EXPECT_EQ(bad.errors[0].line, 2);
 }
 
 }  // namespace

@@ -14,10 +14,10 @@ TEST(Win32ShellRun, ReportsAMissingFileWithTheShellsCode) {
     const TLocalizer localizer(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game");
     const std::string file = (dir / "missing.exe").string();
     const ShellRunResult result = ShellRun(localizer, "", file, "", {});
-    EXPECT_FALSE(result.started);
-    EXPECT_EQ(result.warning, "Unable to execute \"" + file +
-                                  "\"\r\n\r\nError: The specified file was not found; "
-                                  "Code: 2");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Unable to execute \"" + file +
+                                "\"\r\n\r\nError: The specified file was not found; "
+                                "Code: 2");
 }
 
 TEST(Win32Platform, KnowsTheUsersFoldersAndTheSystemsWords) {

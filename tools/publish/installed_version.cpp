@@ -15,7 +15,7 @@ InstalledVersion FindInstalledVersion(const std::vector<std::string>& parameters
     RunConfig config = DefaultRunConfig(ExeDirOf(exeDir / "corvane"));
     try {
         ParseCommandLine(parameters, config);
-    } catch (const EFormsParentOutOfRange&) {
+    } catch (const CommandLineError&) {
         // The run stops there; what the earlier parameters set is what it has.
     }
     const bool commandLineVersion = config.GameVer != 0 || config.ForceVer;

@@ -54,13 +54,13 @@ int RunIntegrate(const std::vector<std::string>& args) {
         throw UsageError("unexpected argument \"" + commandLine.Positional().front() + "\"");
     }
     IntegrationRequest request;
-    request.SetupDir = RequiredPath(commandLine, "setup-dir");
+    request.setupDir = RequiredPath(commandLine, "setup-dir");
     request.PatchFilePath = RequiredPath(commandLine, "patch");
     const std::filesystem::path document = RequiredPath(commandLine, "info");
     request.UpdatesDir = PathFromUtf8(commandLine.Value("updates-dir").value_or(""));
     const RunMode mode = ModeFromOption(commandLine.Value("mode").value_or("updater"));
     const TUpdaterLanguage language = LanguageFromOption(commandLine.Value("lang").value_or("ru"));
-    request.UnknownErrorText = TLocalizer(language, mode, "", "").UnkSetupErrorMsg;
+    request.unknownErrorText = TLocalizer(language, mode, "", "").UnkSetupErrorMsg;
 
     UpdateInfo info = ParseVersionInfo(DecodeText(ReadWholeFile(document, kMaxDocumentBytes)).text,
                                        mode, language);
@@ -77,12 +77,12 @@ int RunIntegrate(const std::vector<std::string>& args) {
     const IntegrationResult result = IntegrateUpdate(request, info);
 
     nlohmann::ordered_json json;
-    json["Result"] = result.Result;
-    json["ErrorKind"] = static_cast<int>(result.ErrorKind);
-    json["ErrorText"] = result.ErrorText;
-    json["Target"] = PathToUtf8(result.Target);
+    json["Result"] = result.ok;
+    json["ErrorKind"] = static_cast<int>(result.errorKind);
+    json["ErrorText"] = result.error;
+    json["Target"] = PathToUtf8(result.target);
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    return result.Result ? 0 : 1;
+    return result.ok ? 0 : 1;
 }
 
 }  // namespace corvane::publish

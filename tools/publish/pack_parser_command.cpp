@@ -37,8 +37,8 @@ int RunPackParser(const std::vector<std::string>& args) {
     const std::string code = ReadWholeFile(inPath, kMaxDocumentBytes);
     // The updater would refuse to run such code; it is not signed either.
     const ParserCompileResult compiled = CompileParserScript(code);
-    if (!compiled.Errors.empty()) {
-        for (const script::ScriptMessage& error : compiled.Errors) {
+    if (!compiled.errors.empty()) {
+        for (const script::ScriptMessage& error : compiled.errors) {
             std::cerr << PathToUtf8(inPath) << ':' << error.line << ": " << error.message << '\n';
         }
         std::cerr << "corvane-publish pack-parser: the script does not compile; nothing signed\n";

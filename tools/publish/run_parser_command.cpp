@@ -80,9 +80,9 @@ int RunParser(const std::vector<std::string>& args) {
     const TLocalizer texts(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "");
     ParserStageInput input{
         .Http = client,
-        .Cancel = cancel,
-        .Texts = texts,
-        .Shared = {updateVer, gameVer, allowSsl, patchName, patchSize, gameGuid, mirrorIndex,
+        .cancel = cancel,
+        .texts = texts,
+        .shared = {updateVer, gameVer, allowSsl, patchName, patchSize, gameGuid, mirrorIndex,
                    links},
     };
     input.UpdatesDir =
@@ -92,17 +92,17 @@ int RunParser(const std::vector<std::string>& args) {
             return game.IsComponentSelected(name);
         };
     }
-    input.ConnectTimeout = timeout;
-    input.ReadTimeout = timeout;
-    input.TimeLimit = timeLimit;
+    input.connectTimeout = timeout;
+    input.readTimeout = timeout;
+    input.timeLimit = timeLimit;
 
     ParserStageResult result;
     RunOnThreadWithStack(script::kScriptStackSize, [&] { result = RunParserStage(input, code); });
 
-    for (const script::ScriptMessage& error : result.CompileErrors) {
+    for (const script::ScriptMessage& error : result.compileErrors) {
         std::cerr << scriptFile << ':' << error.line << ": " << error.message << '\n';
     }
-    if (result.TimedOut) {
+    if (result.timedOut) {
         std::cerr << scriptFile << ": stopped at the time limit of " << timeLimit.count()
                   << " s (--time-limit SECONDS)\n";
     }
@@ -119,10 +119,10 @@ int RunParser(const std::vector<std::string>& args) {
                            {"Path", cookie.path}});
     }
     json["Cookies"] = std::move(cookies);
-    json["Messages"] = result.Messages;
-    json["CompileErrors"] = MessagesJson(result.CompileErrors);
+    json["Messages"] = result.messages;
+    json["CompileErrors"] = MessagesJson(result.compileErrors);
     std::cout << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    return result.Ok ? 0 : 1;
+    return result.ok ? 0 : 1;
 }
 
 }  // namespace corvane::publish

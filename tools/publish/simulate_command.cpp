@@ -37,12 +37,12 @@ DialogPresenter::ShellRunner SimulatedShell(JsonLines& lines, DialogView& view,
         const ShellRunResult result =
             ShellRun(context.Texts(), request.operation, request.fileName, request.parameters,
                      request.directory, request.showCommand, request.owner);
-        if (!result.started) {
+        if (!result.ok) {
             view.ShowMessage(
-                {result.warning, "", MessageIcon::Warning, MessageButtons::Ok, MessageAnswer::Ok},
+                {result.error, "", MessageIcon::Warning, MessageButtons::Ok, MessageAnswer::Ok},
                 BoxOwner::MainWindow);
         }
-        return result.started;
+        return result.ok;
     };
 }
 

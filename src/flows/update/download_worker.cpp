@@ -34,9 +34,9 @@ DownloadAttemptResult RunDownloadAttempt(const DownloadAttemptRequest& request,
     std::string parserCode = request.ParserCode;
     ParserStageInput input{
         .Http = *client,
-        .Cancel = *token,
-        .Texts = texts,
-        .Shared = shared.Bind(),
+        .cancel = *token,
+        .texts = texts,
+        .shared = shared.Bind(),
     };
     input.UpdatesDir = request.UpdatesDir;
     input.IsComponentSelected =
@@ -45,8 +45,8 @@ DownloadAttemptResult RunDownloadAttempt(const DownloadAttemptRequest& request,
         };
     input.ShowMessage = [&channel](const std::string& text) { channel.ShowMessage(text); };
     input.UseParserPas = request.UseParserPas;
-    input.ConnectTimeout = kDownloadConnectTimeout;
-    input.ReadTimeout = kDownloadReadTimeout;
+    input.connectTimeout = kDownloadConnectTimeout;
+    input.readTimeout = kDownloadReadTimeout;
 
     try {
         ParserStageResult stage;
@@ -55,7 +55,7 @@ DownloadAttemptResult RunDownloadAttempt(const DownloadAttemptRequest& request,
         result.Shared = std::move(shared);
         result.ParserCode = std::move(parserCode);
         result.PaxExceptionMsg = stage.PaxExceptionMsg;
-        if (!stage.Ok) {
+        if (!stage.ok) {
             result.ResultText = stage.ResultText;
             return result;
         }

@@ -74,7 +74,7 @@ TEST_F(DialogLinks, ByTarget) {
 
 TEST_F(DialogLinks, ClearIgnoredListSavesRechecksAndShowsTheOutcome) {
     AddIgnoredVersions(context.IgnoredVersions, "12,13");
-    ASSERT_TRUE(SaveIgnoredVersions(context.IgnoredVersions, GameSettingsFile()).Written());
+    ASSERT_TRUE(SaveIgnoredVersions(context.IgnoredVersions, GameSettingsFile()).ok());
     context.UpdateState = TUpdateState::NoUpdate;
     Start();
     presenter->ShowPage(DialogPage::Information);

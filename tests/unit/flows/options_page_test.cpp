@@ -144,7 +144,7 @@ TEST_F(OptionsPageTest, LeavingTakesOverTheFieldsUnlessThePortIsNoNumber) {
 
 TEST_F(OptionsPageTest, AClearedListIsSavedAndTheCheckRepeatedFromTheUpdatePage) {
     AddIgnoredVersions(context.IgnoredVersions, "5,9");
-    ASSERT_TRUE(SaveIgnoredVersions(context.IgnoredVersions, GameSettingsFile()).Written());
+    ASSERT_TRUE(SaveIgnoredVersions(context.IgnoredVersions, GameSettingsFile()).ok());
     context.UpdateState = TUpdateState::NoUpdate;
     Start();
     EnterFrom(DialogPage::Information);

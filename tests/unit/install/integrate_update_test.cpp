@@ -44,7 +44,7 @@ class IntegrateUpdateTest : public ::testing::Test {
 
     IntegrationResult Integrate(const fs::path& setupDir) {
         IntegrationRequest request;
-        request.SetupDir = setupDir;
+        request.setupDir = setupDir;
         request.PatchFilePath = patch;
         request.UpdatesDir = downloads;
         return IntegrateUpdate(request, info);
@@ -116,9 +116,9 @@ TEST_F(IntegrateUpdateTest, TargetFolderByTheRepacksDvdFolders) {
         WriteBytes(repack / "DVD99", "a file, not a folder");
 
         const IntegrationResult result = Integrate(dir / c.chosen);
-        ASSERT_TRUE(result.Result) << result.ErrorText;
-        EXPECT_EQ(result.ErrorKind, IntegrationError::None);
-        EXPECT_EQ(result.Target, dir / c.target);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.errorKind, IntegrationErrorKind::None);
+        EXPECT_EQ(result.target, dir / c.target);
         EXPECT_EQ(ReadBytes(dir / c.target / kPatchName), kPatchBytes);
         EXPECT_EQ(ReadBytes(dir / c.target / "Config.ini"), kOwnEntry);
         info.IntegrateInfo = "[Entry #7]<br>Path=Game_Update_12.exe<br>Params=/VERYSILENT";
@@ -188,7 +188,7 @@ TEST_F(IntegrateUpdateTest, ConfigIniKeepsTheEntriesInOrderAndAddsTheUpdateLast)
         info.IntegrateInfo = "[Entry #7]<br>Path=Game_Update_12.exe<br>Params=/VERYSILENT";
 
         const IntegrationResult result = Integrate();
-        ASSERT_TRUE(result.Result) << result.ErrorText;
+        ASSERT_TRUE(result.ok) << result.error;
         EXPECT_EQ(ReadBytes(target / "Config.ini"), c.after);
     }
 }
@@ -199,14 +199,14 @@ TEST_F(IntegrateUpdateTest, TheEntryLosesItsHeaderOnceAndARepeatListsTheUpdateOn
     info.PatchName = "x";
     info.IntegrateInfo = "[Entry #7]<BR>Path=x<br>Params=y";
 
-    ASSERT_TRUE(Integrate().Result);
+    ASSERT_TRUE(Integrate().ok);
     EXPECT_EQ(info.IntegrateInfo, "Path=x\r\nParams=y");
     const std::string expected =
         "[Entry #1]\r\nPath=A.exe\r\n\r\n[Entry #2]\r\nPath=x\r\nParams=y\r\n\r\n";
     EXPECT_EQ(ReadBytes(target / "Config.ini"), expected);
 
     // The second run finds the text prepared and the update's entry already there.
-    ASSERT_TRUE(Integrate().Result);
+    ASSERT_TRUE(Integrate().ok);
     EXPECT_EQ(info.IntegrateInfo, "Path=x\r\nParams=y");
     EXPECT_EQ(ReadBytes(target / "Config.ini"), expected);
 }
@@ -220,7 +220,7 @@ TEST_F(IntegrateUpdateTest, ReplacedUpdatesAreDeletedFromTheTargetOnly) {
     fs::create_directories(target / "Folder.exe");
     Replace("Upd_10.exe|..\\Upd_11.exe|Folder.exe|Game_Update_12.exe|Gone.exe");
 
-    ASSERT_TRUE(Integrate().Result);
+    ASSERT_TRUE(Integrate().ok);
     EXPECT_EQ(AllFiles(), (std::vector<std::string>{
                               "Downloads/Game_Update_12.exe", "Downloads/Upd_10.exe",
                               "Repack/Updates/Config.ini", "Repack/Updates/Game_Update_12.exe",
@@ -234,46 +234,58 @@ TEST_F(IntegrateUpdateTest, RequiredEarlierUpdates) {
         std::string required;
         std::vector<std::string> inTarget;
         std::vector<std::string> inDownloads;
-        IntegrationError kind;
+        IntegrationErrorKind kind;
         std::string errorText;
         std::vector<std::string> copied;  // into the target, from the downloads
     };
     const Case cases[] = {
-        {"present in the target", "Upd_10.exe", {"Upd_10.exe"}, {}, IntegrationError::None, "", {}},
+        {"present in the target",
+         "Upd_10.exe",
+         {"Upd_10.exe"},
+         {},
+         IntegrationErrorKind::None,
+         "",
+         {}},
         {"only in the downloads: copied",
          "Upd_10.exe|Upd_11.exe",
          {"Upd_10.exe"},
          {"Upd_10.exe", "Upd_11.exe"},
-         IntegrationError::None,
+         IntegrationErrorKind::None,
          "",
          {"Upd_11.exe"}},
         {"any folder",
          "..\\..\\Upd_10.exe|c:Upd_11.exe|/tmp/Upd_12.exe",
          {},
          {"Upd_10.exe", "Upd_11.exe", "Upd_12.exe"},
-         IntegrationError::None,
+         IntegrationErrorKind::None,
          "",
          {"Upd_10.exe", "Upd_11.exe", "Upd_12.exe"}},
-        {"any case", "UPD_10.EXE", {"upd_10.exe"}, {"Upd_10.exe"}, IntegrationError::None, "", {}},
+        {"any case",
+         "UPD_10.EXE",
+         {"upd_10.exe"},
+         {"Upd_10.exe"},
+         IntegrationErrorKind::None,
+         "",
+         {}},
         {"found nowhere, listed in text order",
          "b.exe|Upd_10.exe|A.exe",
          {},
          {"Upd_10.exe"},
-         IntegrationError::FilesMissing,
+         IntegrationErrorKind::FilesMissing,
          "A.exe\r\nb.exe\r\n",
          {}},
         {"a trailing bar: an empty name, never found",
          "Upd_10.exe|",
          {},
          {"Upd_10.exe"},
-         IntegrationError::FilesMissing,
+         IntegrationErrorKind::FilesMissing,
          "\r\n",
          {}},
         {"names of folders are no files",
          "..|.|a/../../Repack|Upd_10.exe/",
          {},
          {},
-         IntegrationError::FilesMissing,
+         IntegrationErrorKind::FilesMissing,
          "\r\n.\r\n..\r\nRepack\r\n",
          {}},
     };
@@ -295,15 +307,15 @@ TEST_F(IntegrateUpdateTest, RequiredEarlierUpdates) {
         RequirePrevious(c.required);
 
         const IntegrationResult result = Integrate();
-        EXPECT_EQ(result.ErrorKind, c.kind);
-        if (c.kind != IntegrationError::None) {
-            EXPECT_FALSE(result.Result);
-            EXPECT_EQ(result.ErrorText, c.errorText);
+        EXPECT_EQ(result.errorKind, c.kind);
+        if (c.kind != IntegrationErrorKind::None) {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.error, c.errorText);
             // Stopped before anything was copied; the folder it would have made is not there.
             EXPECT_FALSE(fs::exists(target));
             continue;
         }
-        ASSERT_TRUE(result.Result) << result.ErrorText;
+        ASSERT_TRUE(result.ok) << result.error;
         for (const std::string& name : c.copied) {
             EXPECT_EQ(ReadBytes(target / name), "earlier " + name) << name;
         }
@@ -317,16 +329,16 @@ TEST_F(IntegrateUpdateTest, ACopyFailureRemovesOnlyWhatThisRunMade) {
     fs::remove(patch);
     const fs::path deep = dir / "New" / "Repack";
     IntegrationResult result = Integrate(deep);
-    EXPECT_FALSE(result.Result);
-    EXPECT_EQ(result.ErrorKind, IntegrationError::CopyFailed);
-    EXPECT_TRUE(result.ErrorText.starts_with("Error opening source file: ")) << result.ErrorText;
-    EXPECT_EQ(result.Target, deep / "Updates");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorKind, IntegrationErrorKind::CopyFailed);
+    EXPECT_TRUE(result.error.starts_with("Error opening source file: ")) << result.error;
+    EXPECT_EQ(result.target, deep / "Updates");
     EXPECT_FALSE(fs::exists(dir / "New"));
 
     fs::create_directories(target);
     WriteBytes(target / "Config.ini", "[Entry #1]\r\nPath=A.exe\r\n");
     result = Integrate();
-    EXPECT_EQ(result.ErrorKind, IntegrationError::CopyFailed);
+    EXPECT_EQ(result.errorKind, IntegrationErrorKind::CopyFailed);
     EXPECT_EQ(ReadBytes(target / "Config.ini"), "[Entry #1]\r\nPath=A.exe\r\n");
 }
 
@@ -352,15 +364,14 @@ TEST_F(IntegrateUpdateTest, TheUpdatesNameNeverLeavesTheTargetFolder) {
         info.IntegrateInfo = "Path=Game_Update_12.exe";
 
         const IntegrationResult result = Integrate();
-        EXPECT_EQ(result.Result, c.integrated) << result.ErrorText;
+        EXPECT_EQ(result.ok, c.integrated) << result.error;
         if (c.integrated) {
             EXPECT_EQ(AllFiles(), (std::vector<std::string>{"Downloads/Game_Update_12.exe",
                                                             "Repack/Updates/Config.ini",
                                                             "Repack/Updates/Game_Update_12.exe"}));
         } else {
-            EXPECT_EQ(result.ErrorKind, IntegrationError::CopyFailed);
-            EXPECT_NE(result.ErrorText.find("names no file"), std::string::npos)
-                << result.ErrorText;
+            EXPECT_EQ(result.errorKind, IntegrationErrorKind::CopyFailed);
+            EXPECT_NE(result.error.find("names no file"), std::string::npos) << result.error;
             EXPECT_EQ(AllFiles(), std::vector<std::string>{"Downloads/Game_Update_12.exe"});
             EXPECT_FALSE(fs::exists(target));
         }
@@ -372,7 +383,7 @@ TEST_F(IntegrateUpdateTest, AReplacedNameNeverDeletesOutsideTheTarget) {
     WriteBytes(repack / "setup.exe", "setup");
     fs::create_directories(target);
     Replace("..|.||a/../../b|../setup.exe");
-    ASSERT_TRUE(Integrate().Result);
+    ASSERT_TRUE(Integrate().ok);
     EXPECT_EQ(ReadBytes(repack / "b"), "the repack's own");
     EXPECT_EQ(ReadBytes(repack / "setup.exe"), "setup");
     EXPECT_TRUE(fs::exists(target / kPatchName));
@@ -383,7 +394,7 @@ TEST_F(IntegrateUpdateTest, AnUpdateAlreadyInTheTargetIsLeftWhole) {
     fs::create_directories(target);
     patch = target / kPatchName;
     WriteBytes(patch, kPatchBytes);
-    ASSERT_TRUE(Integrate().Result);
+    ASSERT_TRUE(Integrate().ok);
     EXPECT_EQ(ReadBytes(patch), kPatchBytes);
 }
 
@@ -462,9 +473,9 @@ TEST_F(IntegrateUpdateTest, ALinkWhereIntegrationWouldWriteIsRefusedAndNothingCh
         const std::map<std::string, std::string> before = Snapshot(dir.Path());
         IntegrationResult result;
         ASSERT_TRUE(testing::FinishesWithoutWaitingOn(c.named, [&] { result = Integrate(); }));
-        EXPECT_FALSE(result.Result);
-        EXPECT_EQ(result.ErrorKind, IntegrationError::CopyFailed);
-        EXPECT_NE(result.ErrorText.find(c.named.string()), std::string::npos) << result.ErrorText;
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.errorKind, IntegrationErrorKind::CopyFailed);
+        EXPECT_NE(result.error.find(c.named.string()), std::string::npos) << result.error;
         EXPECT_EQ(Snapshot(dir.Path()), before);
     }
 }
@@ -473,9 +484,9 @@ TEST_F(IntegrateUpdateTest, AnUnreadableConfigIniFailsWithoutABoxAndStays) {
     fs::create_directories(target / "Config.ini");
     WriteBytes(target / "Config.ini" / "inside", "x");
     const IntegrationResult result = Integrate();
-    EXPECT_FALSE(result.Result);
-    EXPECT_EQ(result.ErrorKind, IntegrationError::None);
-    EXPECT_NE(result.ErrorText.find("Config.ini"), std::string::npos) << result.ErrorText;
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorKind, IntegrationErrorKind::None);
+    EXPECT_NE(result.error.find("Config.ini"), std::string::npos) << result.error;
     EXPECT_EQ(ReadBytes(target / "Config.ini" / "inside"), "x");
     // The target was there before: the copied update stays.
     EXPECT_EQ(ReadBytes(target / kPatchName), kPatchBytes);
@@ -496,7 +507,7 @@ TEST_F(IntegrateUpdateTest, ConfigIniIsNeverHalfWritten) {
         limit.rlim_cur = limit.rlim_max = 4096;
         setrlimit(RLIMIT_FSIZE, &limit);
         const IntegrationResult result = Integrate();
-        std::_Exit(!result.Result && result.ErrorKind == IntegrationError::None ? 0 : 1);
+        std::_Exit(!result.ok && result.errorKind == IntegrationErrorKind::None ? 0 : 1);
     };
     EXPECT_EXIT(integrateWithinLimit(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadBytes(target / "Config.ini"), before);

@@ -53,8 +53,8 @@ TEST_F(ShellRunTest, ReportsTheShellsRefusalInTheWarningText) {
     };
     for (const auto& c : cases) {
         const ShellRunResult result = ShellRun(localizer_, "", c.file.string(), "", c.directory);
-        EXPECT_FALSE(result.started);
-        EXPECT_EQ(result.warning, c.expected);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, c.expected);
     }
 }
 
@@ -63,9 +63,9 @@ TEST_F(ShellRunTest, ADocumentWithoutADesktopOpenerHasNoAssociation) {
     const testing::ScopedEnv path("PATH", dir_.Path().string());  // no xdg-open there
     const ShellRunResult document =
         ShellRun(localizer_, "open", (dir_ / "update.torrent").string(), "", {});
-    EXPECT_FALSE(document.started);
-    EXPECT_NE(document.warning.find("; Code: 31"), std::string::npos);
-    EXPECT_FALSE(ShellRun(localizer_, "open", "https://example.invalid/", "", {}).started);
+    EXPECT_FALSE(document.ok);
+    EXPECT_NE(document.error.find("; Code: 31"), std::string::npos);
+    EXPECT_FALSE(ShellRun(localizer_, "open", "https://example.invalid/", "", {}).ok);
 }
 
 // What a stub program on PATH was started with, once it has written it.
@@ -104,7 +104,7 @@ TEST_F(ShellRunTest, ADocumentIsOpenedByTheDesktopAndNeverRunWhateverItsFirstByt
             fs::permissions(file, fs::perms::owner_all);
         }
         fs::remove(dir_ / "xdg-open.log");
-        ASSERT_TRUE(ShellRun(localizer_, "open", file.string(), "/S", {}).started);
+        ASSERT_TRUE(ShellRun(localizer_, "open", file.string(), "/S", {}).ok);
         EXPECT_EQ(WaitForStubLog(dir_ / "xdg-open.log"), file.string() + "\n");
     }
     EXPECT_FALSE(fs::exists(dir_ / "wine.log"));
@@ -117,8 +117,7 @@ TEST_F(ShellRunTest, StartsANativeProgramWithItsParametersAndFolder) {
     std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\n";
     fs::permissions(program, fs::perms::owner_all);
     fs::create_directories(dir_ / "work");
-    ASSERT_TRUE(
-        ShellRun(localizer_, "", program.string(), "-a \"b c\" d;rm", dir_ / "work").started);
+    ASSERT_TRUE(ShellRun(localizer_, "", program.string(), "-a \"b c\" d;rm", dir_ / "work").ok);
     // The shell call does not wait for the program; give it a moment to write.
     const fs::path args = dir_ / "work" / "args.txt";
     for (int i = 0; i < 500 && (!fs::exists(args) || fs::file_size(args) < 12); ++i) {

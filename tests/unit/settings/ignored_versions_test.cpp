@@ -13,6 +13,7 @@ namespace {
 
 std::vector<std::int64_t> Values(const TIntList& list) {
     std::vector<std::int64_t> values;
+    values.reserve(static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i) {
         values.push_back(list.Items(i));
     }
@@ -114,20 +115,20 @@ TEST_F(IgnoredVersionsFile, SaveWritesTheValueAndKeepsOtherKeys) {
     WriteSettings("[Settings]\r\nSkipWindow=1\r\nIgnoredVersion=1\r\n");
     TIntList list;
     AddIgnoredVersions(list, "12, 15,abc,,7");
-    EXPECT_TRUE(SaveIgnoredVersions(list, settings).Written());
+    EXPECT_TRUE(SaveIgnoredVersions(list, settings).ok());
     const IniFile saved = IniFile::Load(settings);
     EXPECT_EQ(saved.ReadString("Settings", "IgnoredVersion", "?"), "12,15,7");
     EXPECT_EQ(saved.ReadInteger("Settings", "SkipWindow", 0), 1);
 
     list.Clear();
-    EXPECT_TRUE(SaveIgnoredVersions(list, settings).Written());
+    EXPECT_TRUE(SaveIgnoredVersions(list, settings).ok());
     EXPECT_EQ(IniFile::Load(settings).ReadString("Settings", "IgnoredVersion", "?"), "");
 }
 
 TEST_F(IgnoredVersionsFile, SaveCreatesAMissingFile) {
     TIntList list;
     list.Add(3);
-    EXPECT_TRUE(SaveIgnoredVersions(list, settings).Written());
+    EXPECT_TRUE(SaveIgnoredVersions(list, settings).ok());
     TIntList loaded;
     LoadIgnoredVersions(loaded, settings);
     EXPECT_EQ(Values(loaded), (std::vector<std::int64_t>{3}));
@@ -140,8 +141,8 @@ TEST_F(IgnoredVersionsFile, AFailedWriteIsReportedNamingTheFile) {
     TIntList list;
     list.Add(3);
     const SettingsWriteResult result = SaveIgnoredVersions(list, unreachable);
-    ASSERT_EQ(result.Errors.size(), 1U);
-    EXPECT_NE(result.Errors[0].find("Settings.ini"), std::string::npos) << result.Errors[0];
+    ASSERT_EQ(result.errors.size(), 1U);
+    EXPECT_NE(result.errors[0].find("Settings.ini"), std::string::npos) << result.errors[0];
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 
 std::vector<std::int64_t> Values(const TIntList& list) {
     std::vector<std::int64_t> values;
+    values.reserve(static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i) {
         values.push_back(list.Items(i));
     }
@@ -34,10 +35,21 @@ template <typename Action>
 std::string ErrorText(Action action) {
     try {
         action();
-    } catch (const EStringListError& error) {
-        return error.what();
+    } catch (const IntListError& error) {
+        return error.Kind() == IntListErrorKind::List ? error.what() : "a stream error";
     }
     return "no error";
+}
+
+// True when the action failed with a stream error, the kind a caller of Load/Save handles.
+template <typename Action>
+bool FailsAsStream(Action action) {
+    try {
+        action();
+    } catch (const IntListError& error) {
+        return error.Kind() == IntListErrorKind::Stream;
+    }
+    return false;
 }
 
 // Records the notifications together with the count each listener saw.
@@ -380,12 +392,7 @@ TEST(TIntList, LoadOfDamagedStream) {
         TIntList list;
         Fill(list, {1, 2, 3});
         std::istringstream stream(c.bytes);
-        bool failed = false;
-        try {
-            list.LoadFromStream(stream);
-        } catch (const EIntListStreamError&) {
-            failed = true;
-        }
+        const bool failed = FailsAsStream([&] { list.LoadFromStream(stream); });
         EXPECT_EQ(failed, c.fails) << c.name;
         // Either way no value was made up and nothing of the old list survives.
         EXPECT_EQ(list.Count(), 0) << c.name;
@@ -407,8 +414,8 @@ TEST(TIntList, FileRoundTrip) {
     shorter.SaveToFile(dir / "list.bin");
     EXPECT_EQ(std::filesystem::file_size(dir / "list.bin"), 12U);
 
-    EXPECT_THROW(loaded.LoadFromFile(dir / "missing.bin"), EIntListStreamError);
-    EXPECT_THROW(source.SaveToFile(dir / "no-folder" / "list.bin"), EIntListStreamError);
+    EXPECT_TRUE(FailsAsStream([&] { loaded.LoadFromFile(dir / "missing.bin"); }));
+    EXPECT_TRUE(FailsAsStream([&] { source.SaveToFile(dir / "no-folder" / "list.bin"); }));
 }
 
 // A link at the name is replaced, never written through; a link or a FIFO is never read
@@ -425,7 +432,7 @@ TEST(TIntList, FilesAreNeverReachedThroughALinkOrAFifo) {
 
     fs::create_symlink(outside, list);
     TIntList loaded;
-    EXPECT_THROW(loaded.LoadFromFile(list), EIntListStreamError);
+    EXPECT_TRUE(FailsAsStream([&] { loaded.LoadFromFile(list); }));
     TIntList one;
     one.Add(1);
     one.SaveToFile(list);
@@ -436,7 +443,7 @@ TEST(TIntList, FilesAreNeverReachedThroughALinkOrAFifo) {
     fs::remove(list);
     ASSERT_TRUE(testing::MakeFifo(list));
     EXPECT_TRUE(testing::FinishesWithoutWaitingOn(
-        list, [&] { EXPECT_THROW(loaded.LoadFromFile(list), EIntListStreamError); }));
+        list, [&] { EXPECT_TRUE(FailsAsStream([&] { loaded.LoadFromFile(list); })); }));
     EXPECT_TRUE(testing::FinishesWithoutWaitingOn(list, [&] { one.SaveToFile(list); }));
     EXPECT_EQ(fs::file_size(list), 12U);
 }

@@ -99,13 +99,13 @@ TEST_F(SettingsFiles, PortBelowOneBecomes80WhileTheProxyIsUsedAndIsSavedSo) {
     ProxySettings proxy{true, "127.0.0.1", 0, "", ""};
     EXPECT_EQ(ProxyPortForRequest(proxy), 80);
     EXPECT_EQ(proxy.ProxyPort, 80);
-    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy).Written());
+    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy).ok());
     EXPECT_EQ(LoadProxySettings(updaterFile_).ProxyPort, 80);
 }
 
 TEST_F(SettingsFiles, SaveWritesTheKeysInOrderAndThePasswordProtected) {
     const ProxySettings proxy{true, "proxy.local", 3128, "bob", "s3cret pass"};
-    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy).Written());
+    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy).ok());
     const std::string text = ReadBytes(updaterFile_);
     const std::string prefix =
         "\xEF\xBB\xBF[Settings]\r\nUseProxy=1\r\nProxyIp=proxy.local\r\nProxyPort=3128\r\n"
@@ -130,7 +130,7 @@ TEST_F(SettingsFiles, AClearTextPasswordIsUsedAndStoredProtectedAtTheNextSave) {
     EXPECT_EQ(proxy.ProxyPass, "plain-secret");
     EXPECT_TRUE(UsesProxyAuthentication(proxy));
 
-    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy).Written());
+    ASSERT_TRUE(SaveProxySettings(updaterFile_, proxy).ok());
     const std::string text = ReadBytes(updaterFile_);
     EXPECT_EQ(text.find("plain-secret"), std::string::npos);
     EXPECT_NE(text.find("ProxyPass=" + std::string(kProtectedMarker)), std::string::npos);
@@ -159,7 +159,7 @@ TEST_F(SettingsFiles, APasswordThatCannotBeUnprotectedReadsEmpty) {
 }
 
 TEST_F(SettingsFiles, AnEmptyPasswordIsStoredEmpty) {
-    ASSERT_TRUE(SaveProxySettings(updaterFile_, ProxySettings{}).Written());
+    ASSERT_TRUE(SaveProxySettings(updaterFile_, ProxySettings{}).ok());
     EXPECT_NE(ReadBytes(updaterFile_).find("ProxyPass=\r\n"), std::string::npos);
     EXPECT_EQ(LoadProxySettings(updaterFile_).ProxyPass, "");
 }
@@ -179,8 +179,8 @@ TEST_F(SettingsFiles, AFailedWriteIsReportedNamingTheFileAndNeverThePassword) {
     };
 
     for (std::size_t i = 0; i < std::size(results); ++i) {
-        ASSERT_EQ(results[i].Errors.size(), 1U) << i;
-        const std::string& error = results[i].Errors[0];
+        ASSERT_EQ(results[i].errors.size(), 1U) << i;
+        const std::string& error = results[i].errors[0];
         EXPECT_NE(error.find(PathToUtf8(i == 0 ? updaterFile : gameFile)), std::string::npos)
             << error;
         EXPECT_EQ(error.find("hunter2"), std::string::npos);
@@ -189,10 +189,10 @@ TEST_F(SettingsFiles, AFailedWriteIsReportedNamingTheFileAndNeverThePassword) {
 
 TEST_F(SettingsFiles, GameValuesAreKeptPerGame) {
     const fs::path fileA = GameSettingsPath(gameA_);
-    ASSERT_TRUE(WriteSkipWindow(fileA, 1).Written());
-    ASSERT_TRUE(WriteUpdateVersion(fileA, 12).Written());
-    ASSERT_TRUE(WriteIgnoredVersionValue(fileA, "12,15,7").Written());
-    ASSERT_TRUE(SaveProxySettings(updaterFile_, {true, "shared", 8080, "", ""}).Written());
+    ASSERT_TRUE(WriteSkipWindow(fileA, 1).ok());
+    ASSERT_TRUE(WriteUpdateVersion(fileA, 12).ok());
+    ASSERT_TRUE(WriteIgnoredVersionValue(fileA, "12,15,7").ok());
+    ASSERT_TRUE(SaveProxySettings(updaterFile_, {true, "shared", 8080, "", ""}).ok());
 
     EXPECT_EQ(ReadSkipWindow(fileA), 1);
     EXPECT_EQ(ReadUpdateVersion(fileA), 12);

@@ -36,8 +36,8 @@ TEST(CommandLine, SplitParameter) {
     };
     for (const auto& c : cases) {
         const CommandLineParameter split = SplitParameter(c.parameter);
-        EXPECT_EQ(split.Key, c.key) << c.parameter;
-        EXPECT_EQ(split.Value, c.value) << c.parameter;
+        EXPECT_EQ(split.key, c.key) << c.parameter;
+        EXPECT_EQ(split.value, c.value) << c.parameter;
     }
 }
 
@@ -227,7 +227,7 @@ TEST(CommandLine, NegativeFormsParentStopsButKeepsEarlierOptions) {
     try {
         ParseCommandLine(parameters, config);
         FAIL() << "no error";
-    } catch (const EFormsParentOutOfRange& error) {
+    } catch (const CommandLineError& error) {
         EXPECT_NE(std::string(error.what()).find("-5"), std::string::npos) << error.what();
         EXPECT_EQ(error.PartialConfig().Mode, RunMode::LAUNCHER);
     }
@@ -240,7 +240,7 @@ TEST(CommandLine, NegativeFormsParentStopsButKeepsEarlierOptions) {
     try {
         (void)ParseCommandLine(parameters, kExeDir);
         FAIL() << "no error";
-    } catch (const EFormsParentOutOfRange& error) {
+    } catch (const CommandLineError& error) {
         EXPECT_EQ(error.PartialConfig().Mode, RunMode::LAUNCHER);
         EXPECT_EQ(PathToUtf8(error.PartialConfig().GameExePath), "/games/g");
     }
