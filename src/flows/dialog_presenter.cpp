@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "flows/button_rules.h"
+#include "flows/dialog_placement.h"
 #include "flows/dialog_port.h"
 #include "flows/get_update_info.h"
-#include "flows/layout_scale.h"
 #include "flows/presenter_port.h"
 #include "flows/run_context.h"
 #include "flows/scoped_flag.h"

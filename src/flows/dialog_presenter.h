@@ -78,7 +78,6 @@ class DialogPresenter final : public DialogEvents {
     // The launcher's progress window with its status and hint.
     void ShowProgressWindow();
     void HideProgressWindow();
-    bool ProgressVisible() const { return progressVisible_; }
     // The run ends: every animation stops.
     void StopAnimations();
     // The update check of the run's start, through the check of the services; the pages are

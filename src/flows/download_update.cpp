@@ -2,6 +2,7 @@
 #include <system_error>
 #include <utility>
 
+#include "download/download_client.h"
 #include "flows/active_cancel.h"
 #include "flows/dialog_presenter.h"
 #include "flows/dialog_view.h"
@@ -182,8 +183,7 @@ bool UpdateFlows::DownloadUpdate() {
         request.Link = context_.Info.PatchLinks[*index];
         context_.MarkedMirror = static_cast<int>(*index);
     }
-    request.UserAgent =
-        request.Link.UserAgent.empty() ? kDefaultDownloadUserAgent : request.Link.UserAgent;
+    request.UserAgent = DownloadUserAgent(request.Link);
     request.DestFilePath = context_.PatchFilePath;
     request.TmpFilePath = context_.PatchFilePath;
     request.TmpFilePath += ".tmp";
