@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "download/download_client.h"
+#include "download/patch_transfer.h"
 #include "flows/active_cancel.h"
 #include "flows/dialog_presenter.h"
 #include "flows/dialog_view.h"
@@ -185,8 +186,7 @@ bool UpdateFlows::DownloadUpdate() {
     }
     request.UserAgent = DownloadUserAgent(request.Link);
     request.DestFilePath = context_.PatchFilePath;
-    request.TmpFilePath = context_.PatchFilePath;
-    request.TmpFilePath += ".tmp";
+    request.TmpFilePath = PartialPatchFilePath(context_.PatchFilePath);
     const UpdateInfo& info = context_.Info;
     request.Shared = {info.Version,
                       context_.Config.GameVer,
