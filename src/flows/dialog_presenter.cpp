@@ -67,15 +67,7 @@ DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, Services
         services_.check = [](RunContext& run, DialogPort& port) { GetUpdateInfo(run, port); };
     }
     if (!services_.shell) {
-        services_.shell = [this](const ShellExecuteRequest& request) {
-            const ShellRunResult result =
-                ShellRun(context_.Texts(), request.operation, request.fileName, request.parameters,
-                         request.directory, request.showCommand, request.owner);
-            if (!result.started) {
-                ShowWarning(*port_, result.warning);
-            }
-            return result.started;
-        };
+        services_.shell = ProgramShellRunner(context_, view_);
     }
     view_.AttachEvents(this);
     // The pictures that never change; the update page's is chosen when it shows.
