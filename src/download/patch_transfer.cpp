@@ -6,6 +6,7 @@
 #include "download/file_write_buffer.h"
 #include "platform/block_file.h"
 #include "text/path_text.h"
+#include "text/temporary_file_name.h"
 #include "text/text_format.h"
 
 namespace corvane {
@@ -87,9 +88,7 @@ class TransferHooks {
 }  // namespace
 
 std::filesystem::path PartialPatchFilePath(const std::filesystem::path& patchFilePath) {
-    std::filesystem::path partial = patchFilePath;
-    partial += ".tmp";
-    return partial;
+    return TemporaryFilePath(patchFilePath);
 }
 
 void TransferPatchFile(HttpClient& client, const std::string& directUrl,

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "flows/button_rules.h"
+#include "flows/dialog_placement.h"
 #include "flows/dialog_port.h"
 #include "flows/get_update_info.h"
-#include "flows/layout_scale.h"
 #include "flows/presenter_port.h"
 #include "flows/run_context.h"
 #include "flows/threading/scoped_flag.h"
@@ -67,15 +67,7 @@ DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, Services
         services_.check = [](RunContext& run, DialogPort& port) { GetUpdateInfo(run, port); };
     }
     if (!services_.shell) {
-        services_.shell = [this](const ShellExecuteRequest& request) {
-            const ShellRunResult result =
-                ShellRun(context_.Texts(), request.operation, request.fileName, request.parameters,
-                         request.directory, request.showCommand, request.owner);
-            if (!result.ok) {
-                ShowWarning(*port_, result.error);
-            }
-            return result.ok;
-        };
+        services_.shell = ProgramShellRunner(context_, view_);
     }
     view_.AttachEvents(this);
     // The pictures that never change; the update page's is chosen when it shows.

@@ -12,6 +12,7 @@
 #include "flows/dialog_events.h"
 #include "flows/dialog_view.h"
 #include "flows/options_page.h"
+#include "flows/shell_runner.h"
 #include "flows/update_actions.h"
 #include "platform/parent_window.h"
 #include "platform/shell_execute.h"
@@ -32,12 +33,10 @@ class DialogPresenter final : public DialogEvents {
   public:
     // The update check; the program's is GetUpdateInfo.
     using UpdateCheck = std::function<void(RunContext&, DialogPort&)>;
-    // Hands a request to the shell and reports a refusal itself; the program's is ShellRun
-    // with its box shown through this presenter.
-    using ShellRunner = std::function<bool(const ShellExecuteRequest&)>;
 
     struct Services {
         UpdateCheck check;
+        // Unset: the program's (ProgramShellRunner).
         ShellRunner shell;
         // The locale's decimal separator for the size texts; unset: the user's.
         std::optional<std::string> decimalSeparator;
@@ -78,7 +77,6 @@ class DialogPresenter final : public DialogEvents {
     // The launcher's progress window with its status and hint.
     void ShowProgressWindow();
     void HideProgressWindow();
-    bool ProgressVisible() const { return progressVisible_; }
     // The run ends: every animation stops.
     void StopAnimations();
     // The update check of the run's start, through the check of the services; the pages are

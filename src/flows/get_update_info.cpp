@@ -16,8 +16,7 @@
 namespace corvane {
 namespace {
 
-void SetUpdatePageText(RunContext& context, DialogPort& port, const std::string& text) {
-    context.UpdateInfoPageText = text;
+void SetUpdatePageText(DialogPort& port, const std::string& text) {
     port.SetLabelText(DialogLabel::UpdateInfo, text);
 }
 
@@ -79,7 +78,7 @@ void GetUpdateInfo(RunContext& context, DialogPort& port) {
 void GetUpdateInfo(RunContext& context, DialogPort& port, const InfoRetrieval& retrieval) {
     const TLocalizer& texts = context.Texts();
     if (context.Config.Expired) {
-        SetUpdatePageText(context, port, texts.UpdaterTimeUp);
+        SetUpdatePageText(port, texts.UpdaterTimeUp);
         return;
     }
     port.SetButtonCaption(DialogButton::CancelOk, texts.BtnCancel);
@@ -111,18 +110,17 @@ void GetUpdateInfo(RunContext& context, DialogPort& port, const InfoRetrieval& r
             // says why.
             const std::string problem =
                 context.Info.HasPatchLinks ? UpdateFileNameProblem(context) : std::string();
-            SetUpdatePageText(
-                context, port,
-                problem.empty() ? context.Info.Desc
-                                : context.Info.Desc + "<br><br>" + LabelMarkupFromMessage(problem));
+            SetUpdatePageText(port, problem.empty() ? context.Info.Desc
+                                                    : context.Info.Desc + "<br><br>" +
+                                                          LabelMarkupFromMessage(problem));
             break;
         }
         case TUpdateState::NoUpdate:
-            SetUpdatePageText(context, port, texts.FormUpdateNoUpdate);
+            SetUpdatePageText(port, texts.FormUpdateNoUpdate);
             break;
         case TUpdateState::Error:
         case TUpdateState::Checking:
-            SetUpdatePageText(context, port, "");
+            SetUpdatePageText(port, "");
             context.ErrorPageText =
                 FormatText(texts.DlErrorStr, {LabelMarkupFromMessage(result.ResultText)});
             port.SetLabelText(DialogLabel::Error, context.ErrorPageText);

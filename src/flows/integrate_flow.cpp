@@ -2,7 +2,6 @@
 
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "flows/dialog_presenter.h"
 #include "flows/run_context.h"
@@ -129,13 +128,6 @@ void IntegrateIntoRepack(RunContext& context, DialogPresenter& presenter,
         result = IntegrateUpdate(request, context.Info);
     }
     ReportOutcome(texts, presenter, result);
-}
-
-std::function<void()> MakeIntegrationFlow(RunContext& context, DialogPresenter& presenter,
-                                          SetupPathSource setupPath) {
-    return [&context, &presenter, setupPath = std::move(setupPath)] {
-        IntegrateIntoRepack(context, presenter, setupPath);
-    };
 }
 
 }  // namespace corvane

@@ -35,8 +35,4 @@ std::filesystem::path BrowseStartFolder(const std::optional<std::filesystem::pat
 void IntegrateIntoRepack(RunContext& context, DialogPresenter& presenter,
                          const SetupPathSource& setupPath);
 
-// The same, bound, for UpdateFlowServices::integrate.
-std::function<void()> MakeIntegrationFlow(RunContext& context, DialogPresenter& presenter,
-                                          SetupPathSource setupPath);
-
 }  // namespace corvane

@@ -43,8 +43,6 @@ struct RunContext {
     TUpdateState UpdateState = TUpdateState::Checking;
     std::filesystem::path PatchFilePath;
     std::string ErrorPageText;
-    // The text of the dialog's update page, as last set by a check.
-    std::string UpdateInfoPageText;
     // The link of PatchLinks the download uses; -1 when there is none.
     int MarkedMirror = -1;
 

@@ -3,8 +3,7 @@
 #include <system_error>
 #include <vector>
 
-#include "text/path_text.h"
-#include "text/string_utils.h"
+#include "text/temporary_file_name.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -87,8 +86,7 @@ void DeleteTempFiles(const fs::path& folder) {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code ignored;
-        if (EndsWithIgnoreCase(PathToUtf8(it->path().filename()), ".tmp") &&
-            !IsRealFolder(it->path())) {
+        if (IsTemporaryFileName(it->path().filename()) && !IsRealFolder(it->path())) {
             fs::remove(it->path(), ignored);
         }
     }

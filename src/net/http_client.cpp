@@ -1027,14 +1027,8 @@ std::vector<HttpCookie> HttpClient::Cookies() const {
             continue;
         }
         cookie.domain = fields[0];
-        cookie.includeSubdomains = fields[1] == "TRUE";
         cookie.path = fields[2];
         cookie.secure = fields[3] == "TRUE";
-        try {
-            cookie.expires = std::stoll(fields[4]);
-        } catch (const std::exception&) {
-            cookie.expires = 0;
-        }
         cookie.name = fields[5];
         cookie.value = std::string(line.substr(start));
         cookies.push_back(std::move(cookie));

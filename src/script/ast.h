@@ -122,7 +122,6 @@ struct TypeNode {
     TK_ kind = TK_::Named;
     int line = 0;
     std::string name;  // Named: upper-cased
-    std::string nameAsWritten;
     std::vector<std::string> enumNames;
     NodePtr low, high;                               // Subrange; String[n] uses high
     std::vector<std::shared_ptr<TypeNode>> indexes;  // Array

@@ -183,7 +183,6 @@ void Checker::DeclareSystem() {
     tNil = NewType(TypeKind::Nil, "Pointer");
     tVoid = NewType(TypeKind::Void, "procedure");
     tArrayOfConst = NewType(TypeKind::ArrayOfConst, "array of const");
-    tVariantArg = tArrayOfConst;
     Type* shortString = NewType(TypeKind::ShortString, "ShortString");
     shortString->maxLen = 255;
 
@@ -235,7 +234,6 @@ void Checker::DeclareSystem() {
     Type* objectType = NewType(TypeKind::Class, "TObject");
     objectType->cls = tObjectClass;
     tObjectClass->type = objectType;
-    tObject = objectType;
     out_.classByName["TOBJECT"] = tObjectClass;
     type("TObject", objectType);
     auto method = [&](const char* name, bool ctor, bool dtor, const Type* result, HostFunction fn) {
@@ -307,13 +305,11 @@ void Checker::CompilePrelude() {
         return;
     }
     scopes_.emplace_back();
-    inPrelude_ = true;
     FuncState state;
     state.inits = &out_.globalInits;
     func_ = &state;
     ProcessDecls(ast->block->decls);
     func_ = nullptr;
-    inPrelude_ = false;
     for (const auto& [upper, sym] : scopes_.back().names) {
         if (sym.kind == Symbol::TypeName && sym.type->kind == TypeKind::Class) {
             out_.runtime.exceptionClasses[upper] = sym.type->cls;
@@ -980,7 +976,6 @@ void Checker::CompileBody(RoutineInfo* r, RoutineDecl& decl) {
             sym.type = r->result;
             sym.level = r->level;
             sym.slot = state.nextSlot++;
-            sym.isResult = true;
             r->resultSlot = sym.slot;
             if (r->result->IsValueAggregate()) {
                 r->initSlots.emplace_back(sym.slot, r->result);

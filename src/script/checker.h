@@ -52,7 +52,6 @@ struct CompiledProgram {
     std::vector<std::unique_ptr<Type>> types;
     std::vector<std::unique_ptr<ClassInfo>> classes;
     std::vector<std::unique_ptr<RoutineInfo>> routines;
-    std::vector<std::unique_ptr<PropertyInfo>> looseProperties;
     std::vector<std::unique_ptr<Stmt>> inits;  // initialised variables, in order
     StmtP main;
     int globalCount = 0;

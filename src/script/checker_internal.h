@@ -22,7 +22,6 @@ struct Symbol {
     int level = 0;
     int slot = 0;
     bool indirect = false;  // the slot holds a pointer (var parameters)
-    bool isResult = false;
     std::vector<RoutineInfo*> routines;
     int id = 0;
     int line = 0;
@@ -94,9 +93,8 @@ class Checker {
 
     CompiledProgram& out_;
     const Type *tInteger, *tInt64, *tCardinal, *tByte, *tWord, *tShortInt, *tSmallInt, *tBoolean,
-        *tChar, *tString, *tDouble, *tNil, *tVoid, *tArrayOfConst, *tVariantArg;
+        *tChar, *tString, *tDouble, *tNil, *tVoid, *tArrayOfConst;
     ClassInfo* tObjectClass = nullptr;
-    const Type* tObject = nullptr;
     FuncState* func_ = nullptr;
 
   private:
@@ -161,8 +159,6 @@ class Checker {
     std::vector<Diagnostic>* errors_;
     std::vector<Diagnostic>* warnings_;
     std::deque<Scope> scopes_;
-    std::unordered_map<std::string, int> builtins_;
-    bool inPrelude_ = false;
     std::uintptr_t stackFloor_;
 };
 

@@ -432,7 +432,6 @@ std::shared_ptr<TypeNode> Parser::ParseType() {
     if (Is(Tok::Ident) && Peek().kind != Tok::DotDot && Peek().kind != Tok::Dot &&
         Peek().kind != Tok::LParen) {
         type->kind = TK_::Named;
-        type->nameAsWritten = Cur().text;
         type->name = Cur().upper;
         Advance();
         return type;

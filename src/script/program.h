@@ -171,7 +171,6 @@ struct ClassInfo {
     std::string upper;
     ClassInfo* parent = nullptr;
     Type* type = nullptr;
-    Type* refType = nullptr;        // "class of" this class
     std::vector<FieldInfo> fields;  // inherited ones first
     std::map<std::string, std::vector<RoutineInfo*>> methods;
     std::map<std::string, PropertyInfo> properties;

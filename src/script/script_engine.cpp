@@ -145,8 +145,7 @@ bool ScriptEngine::RegisterVariable(const std::string& name, const std::string& 
     return Register(std::move(reg));
 }
 
-void ScriptEngine::AddModule(const std::string& name, const std::string& source) {
-    moduleName_ = name;
+void ScriptEngine::AddModule(const std::string& /*name*/, const std::string& source) {
     source_ = source;
     program_.reset();
 }

@@ -79,6 +79,8 @@ class ScriptEngine {
     bool RegisterVariable(const std::string& name, const std::string& typeName, std::string* error);
 
     // ---- compiling
+    // The engine holds one module, the last one added; its name is the caller's label and
+    // appears in no message.
     void AddModule(const std::string& name, const std::string& source);
     bool Compile();
     const std::vector<ScriptMessage>& Errors() const { return errors_; }
@@ -132,7 +134,6 @@ class ScriptEngine {
     bool Register(HostReg reg);
 
     std::vector<HostReg> host_;
-    std::string moduleName_;
     std::string source_;
     std::vector<ScriptMessage> errors_;
     std::vector<ScriptMessage> warnings_;

@@ -1,12 +1,10 @@
 #include "settings/replace_file.h"
 
-#include <cstdint>
-#include <random>
 #include <system_error>
 
 #include "platform/new_file.h"
-#include "text/hex_text.h"
 #include "text/path_text.h"
+#include "text/temporary_file_name.h"
 #include "text/text_format.h"
 
 namespace corvane {
@@ -16,12 +14,6 @@ namespace {
 
 std::string Failure(const fs::path& path, const std::string& cause) {
     return FormatText("Cannot write \"%s\": %s", {PathToUtf8(path), cause});
-}
-
-std::string RandomSuffix() {
-    std::random_device device;
-    const std::uint64_t value = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    return HexNumber(value, 16, HexCase::Lower);
 }
 
 }  // namespace
@@ -34,8 +26,7 @@ bool ReplaceFileAtomically(const fs::path& path, std::string_view bytes, std::st
     std::string createError;
     bool created = false;
     for (int attempt = 0; attempt < 8 && !created; ++attempt) {
-        temp = path;
-        temp += "." + RandomSuffix() + ".tmp";
+        temp = UniqueTemporaryFilePath(path);
         if (fs::exists(fs::symlink_status(temp, ec))) {
             continue;
         }

@@ -56,7 +56,6 @@ DescriptorReading ReadReleaseDescriptor(RunConfig& config) {
     if (!std::filesystem::is_regular_file(config.ForceVerFileFullPath, error)) {
         return reading;
     }
-    reading.fileRead = true;
     const IniFile descriptor = IniFile::Load(config.ForceVerFileFullPath);
     const std::int32_t version = descriptor.ReadInteger(kSection, "Version", -1);
     const std::string guid = descriptor.ReadString(kSection, "GameGUID", "");

@@ -13,7 +13,6 @@ inline constexpr std::int32_t kMaxLifetime = 60;
 
 // What reading the descriptor came to, for tools that explain where the version came from.
 struct DescriptorReading {
-    bool fileRead = false;
     // GameVer is the descriptor's "Version".
     bool versionTaken = false;
 };

@@ -10,7 +10,6 @@ namespace corvane {
 class EventsRelay final : public DialogEvents {
   public:
     void Attach(DialogEvents* target) { target_ = target; }
-    bool Attached() const { return target_ != nullptr; }
 
     void OnButtonPressed(DialogButton button) override;
     void OnLinkClicked(const std::string& target) override;

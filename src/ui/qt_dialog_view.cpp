@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flows/layout_scale.h"
+#include "flows/dialog_placement.h"
+#include "text/reference_font.h"
 #include "ui/foreign_window_place.h"
 #include "ui/gui_thread_poster.h"
 #include "ui/link_label.h"

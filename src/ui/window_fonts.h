@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "flows/layout_scale.h"
+#include "text/reference_font.h"
 
 namespace corvane {
 

@@ -2,10 +2,10 @@
 
 #include <zip.h>
 
-#include <random>
 #include <system_error>
 
 #include "text/path_text.h"
+#include "text/temporary_file_name.h"
 
 namespace corvane {
 namespace {
@@ -34,12 +34,6 @@ class ZipArchive {
   private:
     zip_t* archive_;
 };
-
-std::filesystem::path TemporaryPathBeside(const std::filesystem::path& path) {
-    std::random_device random;
-    const auto suffix = std::to_string(random()) + std::to_string(random());
-    return path.parent_path() / ("." + PathToUtf8(path.filename()) + "." + suffix + ".tmp");
-}
 
 bool BuildArchive(const std::filesystem::path& tempPath,
                   const std::vector<ZipPackageEntry>& entries, std::string& errorText) {
@@ -93,7 +87,7 @@ bool WriteZipPackage(const std::filesystem::path& path, const std::vector<ZipPac
         errorText = "a package needs at least one entry";
         return false;
     }
-    const auto tempPath = TemporaryPathBeside(path);
+    const auto tempPath = UniqueTemporaryFilePath(path);
     std::error_code error;
     if (!BuildArchive(tempPath, entries, errorText)) {
         std::filesystem::remove(tempPath, error);

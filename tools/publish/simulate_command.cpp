@@ -5,9 +5,9 @@
 
 #include "commands.h"
 #include "flows/run_context.h"
+#include "flows/shell_runner.h"
 #include "flows/updater_run.h"
 #include "install/run_and_wait.h"
-#include "install/shell_run.h"
 #include "installed_version.h"
 #include "json_console_view.h"
 #include "json_lines.h"
@@ -23,26 +23,16 @@ namespace fs = std::filesystem;
 
 // The shell as the simulation hands requests to it: each is shown, and only with
 // --run-programs really started, a refusal then reported the way the program reports it.
-DialogPresenter::ShellRunner SimulatedShell(JsonLines& lines, DialogView& view,
-                                            const RunContext& context, bool runPrograms) {
-    return [&lines, &view, &context, runPrograms](const ShellExecuteRequest& request) {
+ShellRunner SimulatedShell(JsonLines& lines, DialogView& view, const RunContext& context,
+                           bool runPrograms) {
+    return [&lines, runPrograms,
+            shell = ProgramShellRunner(context, view)](const ShellExecuteRequest& request) {
         lines.Write({{"call", "ShellRun"},
                      {"file", request.fileName},
                      {"params", request.parameters},
                      {"dir", PathToUtf8(request.directory)},
                      {"verb", request.operation}});
-        if (!runPrograms) {
-            return true;
-        }
-        const ShellRunResult result =
-            ShellRun(context.Texts(), request.operation, request.fileName, request.parameters,
-                     request.directory, request.showCommand, request.owner);
-        if (!result.ok) {
-            view.ShowMessage(
-                {result.error, "", MessageIcon::Warning, MessageButtons::Ok, MessageAnswer::Ok},
-                BoxOwner::MainWindow);
-        }
-        return result.ok;
+        return !runPrograms || shell(request);
     };
 }
 

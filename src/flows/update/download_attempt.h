@@ -41,7 +41,6 @@ struct DownloadAttemptRequest {
 struct DownloadAttemptResult {
     bool Result = false;
     std::string ResultText;
-    std::string PaxExceptionMsg;
     // What the attempt leaves for the run, taken over on the windows' thread once its worker
     // has ended; unset where the attempt did not get that far (or has nothing to say).
     std::optional<ParserSharedValues> Shared;

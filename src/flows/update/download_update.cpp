@@ -2,6 +2,8 @@
 #include <system_error>
 #include <utility>
 
+#include "download/download_client.h"
+#include "download/patch_transfer.h"
 #include "flows/dialog_presenter.h"
 #include "flows/dialog_view.h"
 #include "flows/integrate_flow.h"
@@ -182,11 +184,9 @@ bool UpdateFlows::DownloadUpdate() {
         request.Link = context_.Info.PatchLinks[*index];
         context_.MarkedMirror = static_cast<int>(*index);
     }
-    request.UserAgent =
-        request.Link.UserAgent.empty() ? kDefaultDownloadUserAgent : request.Link.UserAgent;
+    request.UserAgent = DownloadUserAgent(request.Link);
     request.DestFilePath = context_.PatchFilePath;
-    request.TmpFilePath = context_.PatchFilePath;
-    request.TmpFilePath += ".tmp";
+    request.TmpFilePath = PartialPatchFilePath(context_.PatchFilePath);
     const UpdateInfo& info = context_.Info;
     request.Shared = {info.Version,
                       context_.Config.GameVer,

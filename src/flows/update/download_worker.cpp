@@ -54,7 +54,6 @@ DownloadAttemptResult RunDownloadAttempt(const DownloadAttemptRequest& request,
                              [&] { stage = RunParserStage(input, parserCode); });
         result.Shared = std::move(shared);
         result.ParserCode = std::move(parserCode);
-        result.PaxExceptionMsg = stage.PaxExceptionMsg;
         if (!stage.ok) {
             result.ResultText = stage.ResultText;
             return result;

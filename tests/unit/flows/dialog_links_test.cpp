@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "flows/shell_runner.h"
 #include "settings/game_settings.h"
 #include "settings/ignored_versions.h"
 #include "unit/flows/presenter_fixture.h"
@@ -114,6 +115,25 @@ TEST_F(DialogLinks, TheDefaultShellRunnerReportsARefusalInAWarningBox) {
     EXPECT_EQ(view.boxes[0].request.caption, "");
     EXPECT_TRUE(view.boxes[0].request.text.starts_with(
         "Unable to execute \"https://mirror.example/\"\r\n\r\nError: "));
+    EXPECT_EQ(view.boxes[0].owner, BoxOwner::MainWindow);
+}
+
+TEST_F(DialogLinks, TheProgramShellRunnerWarnsInTheRunsLanguageOfTheMoment) {
+    context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
+    const ShellRunner shell = ProgramShellRunner(context, view);
+    // The runner speaks the run's texts as they are when it runs, not when it was made.
+    context.Localizer.emplace(TUpdaterLanguage::ulRus, RunMode::UPDATER, "", "Game X");
+    testing::ScopedEnv path("PATH", PathToUtf8(dir / "empty"));
+    ShellExecuteRequest request;
+    request.operation = "open";
+    request.fileName = "https://mirror.example/";
+    EXPECT_FALSE(shell(request));
+    ASSERT_EQ(view.boxes.size(), 1U);
+    EXPECT_EQ(view.boxes[0].request.icon, MessageIcon::Warning);
+    EXPECT_EQ(view.boxes[0].request.buttons, MessageButtons::Ok);
+    EXPECT_TRUE(view.boxes[0].request.text.starts_with(
+        "Невозможно выполнить \"https://mirror.example/\"\r\n\r\nОшибка: "))
+        << view.boxes[0].request.text;
     EXPECT_EQ(view.boxes[0].owner, BoxOwner::MainWindow);
 }
 

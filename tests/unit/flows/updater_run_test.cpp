@@ -51,7 +51,6 @@ class UpdaterRunTest : public ::testing::Test {
             run.UpdateState = offer;
             run.Info.Version = offerVersion;
             run.Info.PatchSize = 1024;
-            run.UpdateInfoPageText = "update text";
         };
         environment.Services.shell = [this](const ShellExecuteRequest& request) {
             started.push_back(request);

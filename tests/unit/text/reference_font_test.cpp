@@ -1,6 +1,5 @@
-// Scaling the designed lengths by the measured reference font, and placing the dialog over
-// the installer's window.
-#include "flows/layout_scale.h"
+// Scaling the designed lengths by the measured reference font.
+#include "text/reference_font.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,7 @@
 namespace corvane {
 namespace {
 
-TEST(LayoutScale, TheFrameWidthFollowsTheAverageLetterWidth) {
+TEST(ReferenceFont, TheFrameWidthFollowsTheAverageLetterWidth) {
     struct Case {
         int avgCharWidth;
         std::int64_t frame;
@@ -22,7 +21,7 @@ TEST(LayoutScale, TheFrameWidthFollowsTheAverageLetterWidth) {
     }
 }
 
-TEST(LayoutScale, ReferenceMeasuresLeaveLengthsAsTheyAre) {
+TEST(ReferenceFont, ReferenceMeasuresLeaveLengthsAsTheyAre) {
     const FontMeasures reference = MeasuresFromFont(312, 13);  // 8 pt at 96 dpi
     EXPECT_EQ(reference.AvgCharWidth, 6);
     EXPECT_EQ(reference.CharHeight, 13);
@@ -33,7 +32,7 @@ TEST(LayoutScale, ReferenceMeasuresLeaveLengthsAsTheyAre) {
     }
 }
 
-TEST(LayoutScale, RoundsHalvesAwayFromZeroWithoutLosingPrecision) {
+TEST(ReferenceFont, RoundsHalvesAwayFromZeroWithoutLosingPrecision) {
     const FontMeasures large{.AvgCharWidth = 9, .CharHeight = 26};
     EXPECT_EQ(ScaleX(1, large), 2);    // 1.5
     EXPECT_EQ(ScaleX(-1, large), -2);  // -1.5
@@ -45,7 +44,7 @@ TEST(LayoutScale, RoundsHalvesAwayFromZeroWithoutLosingPrecision) {
               (static_cast<std::int64_t>(max) * 20 + 6) / 13);
 }
 
-TEST(LayoutScale, MeasuresOfTheReferenceFont) {
+TEST(ReferenceFont, MeasuresOfTheReferenceFont) {
     EXPECT_EQ(MeasuresFromFont(26 * 17, 16).AvgCharWidth, 9);  // (17 + 1) / 2
     EXPECT_EQ(MeasuresFromFont(26 * 16 + 25, 16).AvgCharWidth, 8);
     // A font that measured nothing keeps the reference measures.
@@ -57,25 +56,6 @@ TEST(LayoutScale, MeasuresOfTheReferenceFont) {
     EXPECT_EQ(ReferenceFontFace(true), "Microsoft Sans Serif");
     EXPECT_EQ(ReferenceFontFace(false), "MS Sans Serif");
     EXPECT_EQ(kReferenceLetters.size(), 52U);
-}
-
-TEST(DialogPlacement, CentredOverTheParentRoundedTowardZero) {
-    struct Case {
-        WindowRect parent;
-        WindowSize dialog;
-        ScreenPoint expected;
-    };
-    const Case cases[] = {
-        {{100, 50, 900, 650}, {446, 248}, {277, 226}},
-        {{0, 0, 445, 247}, {446, 248}, {0, 0}},        // -0.5 rounds toward zero
-        {{10, 10, 207, 110}, {400, 300}, {-91, -90}},  // -101.5 becomes -101
-        {{-800, -600, -200, -100}, {200, 100}, {-600, -400}},
-    };
-    for (const Case& c : cases) {
-        const ScreenPoint at = CentredOver(c.parent, c.dialog);
-        EXPECT_EQ(at.left, c.expected.left);
-        EXPECT_EQ(at.top, c.expected.top);
-    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "flows/layout_scale.h"
+#include "text/reference_font.h"
 
 namespace corvane {
 namespace {
@@ -45,15 +45,6 @@ std::int64_t ScaleX(std::int32_t length, const FontMeasures& measures) {
 
 std::int64_t ScaleY(std::int32_t length, const FontMeasures& measures) {
     return MulDivRounded(length, measures.CharHeight, kReferenceCharHeight);
-}
-
-ScreenPoint CentredOver(const WindowRect& parent, const WindowSize& dialog) {
-    // Wide intermediates: a rectangle from another program may hold anything.
-    const auto centre = [](std::int64_t low, std::int64_t high, std::int64_t size) {
-        return static_cast<int>(low + (high - low - size) / 2);
-    };
-    return {.left = centre(parent.left, parent.right, dialog.width),
-            .top = centre(parent.top, parent.bottom, dialog.height)};
 }
 
 }  // namespace corvane

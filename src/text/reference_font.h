@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "flows/dialog_view.h"
-#include "platform/parent_window.h"
-
 namespace corvane {
 
 // Lengths in the windows are designed for the 8-point reference font at 96 dots per inch,
 // whose average letter is 6 pixels wide and whose line is 13 pixels high. The windows
-// measure the reference font on the real screen once and scale with these functions.
+// measure the reference font on the real screen once and scale with these functions. It is
+// a matter of drawing, kept here only so that every window toolkit measures alike; the
+// windows' rules never scale a length.
 struct FontMeasures {
     int AvgCharWidth = 6;
     int CharHeight = 13;
@@ -32,9 +31,5 @@ FontMeasures MeasuresFromFont(int referenceLettersWidth, int cellHeight);
 // (halves away from zero), without losing precision for any 32-bit length.
 std::int64_t ScaleX(std::int32_t length, const FontMeasures& measures);
 std::int64_t ScaleY(std::int32_t length, const FontMeasures& measures);
-
-// Where the dialog goes over the installer's window: centred on the window's rectangle,
-// each half of the size difference rounded toward zero.
-ScreenPoint CentredOver(const WindowRect& parent, const WindowSize& dialog);
 
 }  // namespace corvane
