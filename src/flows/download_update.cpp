@@ -4,10 +4,10 @@
 
 #include "flows/active_cancel.h"
 #include "flows/dialog_presenter.h"
-#include "flows/dialog_view.h"
 #include "flows/download_progress.h"
 #include "flows/integrate_flow.h"
 #include "flows/run_context.h"
+#include "flows/ui_loop.h"
 #include "flows/update_file_checks.h"
 #include "flows/update_flows.h"
 #include "platform/file_lock.h"
@@ -26,23 +26,23 @@ namespace {
 // by the attempt's job: it holds its own texts and its own token.
 class WindowChannel final : public DownloadAttemptChannel {
   public:
-    WindowChannel(DialogPresenter& presenter, DialogView& view,
+    WindowChannel(DialogPresenter& presenter, UiLoop& loop,
                   std::shared_ptr<const TLocalizer> texts, TUpdaterLanguage lang, bool torrent,
                   std::shared_ptr<CancelToken> token)
         : presenter_(presenter),
-          view_(view),
+          loop_(loop),
           texts_(std::move(texts)),
           line_(*texts_, lang, presenter.DecimalSeparator(), torrent),
           token_(std::move(token)) {}
 
     void Progress(std::int64_t received, std::int64_t total, double percent) override {
-        (void)view_.InvokeSync([&] {
+        (void)loop_.InvokeSync([&] {
             presenter_.SetLabelText(DialogLabel::Progress, line_.Update(received, total, percent));
         });
     }
 
     void ShowMessage(const std::string& text) override {
-        (void)view_.InvokeSync([&] {
+        (void)loop_.InvokeSync([&] {
             presenter_.ShowMessage({text, presenter_.Title(), MessageIcon::None, MessageButtons::Ok,
                                     MessageAnswer::Ok},
                                    BoxOwner::Dialog);
@@ -53,7 +53,7 @@ class WindowChannel final : public DownloadAttemptChannel {
 
   private:
     DialogPresenter& presenter_;
-    DialogView& view_;
+    UiLoop& loop_;
     std::shared_ptr<const TLocalizer> texts_;  // before the line, which reads it
     DownloadProgressLine line_;
     std::shared_ptr<CancelToken> token_;
@@ -103,12 +103,12 @@ std::uint64_t FileSize64(const fs::path& path) {
     return error ? 0 : size;
 }
 
-UpdateFlows::UpdateFlows(RunContext& context, DialogPresenter& presenter, DialogView& view,
+UpdateFlows::UpdateFlows(RunContext& context, DialogPresenter& presenter, UiLoop& loop,
                          UpdateFlowServices services)
-    : context_(context), presenter_(presenter), view_(view), services_(std::move(services)) {}
+    : context_(context), presenter_(presenter), loop_(loop), services_(std::move(services)) {}
 
 void UpdateFlows::WaitFor(const std::function<bool()>& done) {
-    view_.WaitUntil(done);
+    loop_.WaitUntil(done);
 }
 
 void UpdateFlows::DownloadAndInstall() {
@@ -260,7 +260,7 @@ bool UpdateFlows::DownloadAllowed() {
 }
 
 void UpdateFlows::RunWhileWindowsLive(WorkerThread& worker, std::function<void()> body) {
-    worker.Start(std::move(body), [&view = view_] { view.Wake(); });
+    worker.Start(std::move(body), [&loop = loop_] { loop.Wake(); });
     WaitFor([&worker] { return worker.Finished(); });
     worker.Join();
 }
@@ -272,7 +272,7 @@ DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& requ
     auto job = std::make_shared<AttemptJob>();
     job->request = request;
     job->channel =
-        std::make_shared<WindowChannel>(presenter_, view_, request.Texts, context_.Config.Lang,
+        std::make_shared<WindowChannel>(presenter_, loop_, request.Texts, context_.Config.Lang,
                                         request.PatchIsTorrent, worker.Token());
     job->attempt = services_.attempt ? services_.attempt : DownloadAttempt(RunDownloadAttempt);
     // Waited for to its end, since what it found is taken over afterwards; the token ends its

@@ -2,16 +2,14 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "flows/dialog_view.h"
-#include "flows/ui_call_queue.h"
+#include "flows/console_ui_loop.h"
 #include "json_lines.h"
 #include "simulated_user.h"
 
@@ -41,10 +39,14 @@ class SimulationStuck : public std::runtime_error {
 //   without the progress window) is written with "delivered": false and dropped.
 // Otherwise WaitUntil does not act for the user: there the run waits for a worker, which
 // wakes it.
-// Every call but InvokeSync and Wake comes from the thread that made the view.
-class JsonConsoleView final : public DialogView {
+// The user acts in the waits of the view's loop, which writes its waits and its shut-down
+// as calls too. Every call but the loop's InvokeSync and Wake comes from the thread that made
+// the view.
+class JsonConsoleView final : public DialogView, private ConsoleUiLoop::Actor {
   public:
     JsonConsoleView(JsonLines& lines, SimulatedUser user);
+
+    UiLoop& Loop() { return loop_; }
 
     // Whether a wait for the user ended as SimulationStuck.
     bool Stuck() const { return stuck_; }
@@ -80,13 +82,6 @@ class JsonConsoleView final : public DialogView {
     void ShowMainWindow() override;
     void SetApplicationIcon(std::uintptr_t nativeIcon) override;
     void PlayDefaultSound() override;
-    [[nodiscard]] bool InvokeSync(const std::function<void()>& fn) override;
-    void WaitUntil(const std::function<bool()>& done) override;
-    // Serves the waiting calls; written to no line, as it comes after every copied block.
-    void HandlePendingEvents() override;
-    void WaitForUser(const std::function<bool()>& done) override;
-    void Wake() override;
-    void ShutDown() override;
 
   private:
     struct ButtonShown {
@@ -99,10 +94,12 @@ class JsonConsoleView final : public DialogView {
     ButtonShown& Button(DialogButton button);
     void WriteButton(DialogButton button);
     void WriteCall(const char* call);
-    // Runs the queued calls and sleeps until woken, until done() is true or the deadline has
-    // passed; whether done() was true.
-    bool Serve(const std::function<bool()>& done,
-               std::optional<std::chrono::steady_clock::time_point> deadline);
+    // The loop's waits. The handling of pending events is written to no line, as it comes
+    // after every copied block.
+    void WaitBegins(ConsoleUiLoop::Wait wait) override;
+    void ShuttingDown() override;
+    std::optional<ConsoleUiLoop::Clock::time_point> NextActDue(ConsoleUiLoop::Wait wait) override;
+    void Act(ConsoleUiLoop::Wait wait) override;
     // Why the user could not make this press now; nothing when they could.
     std::optional<std::string> Unreachable(const SimulatedPress& press);
     void Deliver(const SimulatedPress& press);
@@ -119,11 +116,10 @@ class JsonConsoleView final : public DialogView {
     OptionsValues options_;
     bool shutDown_ = false;
     bool stuck_ = false;
+    // In this wait for the user, the windows were closed for a user with nothing left to do.
+    bool closedWindows_ = false;
 
-    UiCallQueue queue_;
-    std::mutex wakeMutex_;
-    std::condition_variable wakeSignal_;
-    bool woken_ = false;
+    ConsoleUiLoop loop_{this};
 };
 
 }  // namespace corvane::publish
