@@ -159,7 +159,7 @@ TEST_P(ScriptedRunTest, TheUserSeesTheWindowsOfTheModeAndTheRunEnds) {
     EXPECT_TRUE(seen.Problems().empty()) << seen.Problems().front();
     EXPECT_FALSE(seen.Stuck());
     EXPECT_EQ(started, run.started);
-    EXPECT_TRUE(windows.Dialog().isHidden());
+    EXPECT_TRUE(seen.Dialog().isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(
