@@ -13,8 +13,8 @@
 #include "platform/memory_allocator.h"
 #include "text/path_text.h"
 #include "ui/qt_dialog_view.h"
-#include "ui/qt_ui_loop.h"
 #include "ui/qt_translations.h"
+#include "ui/qt_ui_loop.h"
 
 namespace corvane {
 namespace {

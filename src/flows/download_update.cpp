@@ -26,9 +26,8 @@ namespace {
 // by the attempt's job: it holds its own texts and its own token.
 class WindowChannel final : public DownloadAttemptChannel {
   public:
-    WindowChannel(DialogPresenter& presenter, UiLoop& loop,
-                  std::shared_ptr<const TLocalizer> texts, TUpdaterLanguage lang, bool torrent,
-                  std::shared_ptr<CancelToken> token)
+    WindowChannel(DialogPresenter& presenter, UiLoop& loop, std::shared_ptr<const TLocalizer> texts,
+                  TUpdaterLanguage lang, bool torrent, std::shared_ptr<CancelToken> token)
         : presenter_(presenter),
           loop_(loop),
           texts_(std::move(texts)),

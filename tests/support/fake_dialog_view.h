@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "flows/dialog_view.h"
 #include "flows/console_ui_loop.h"
+#include "flows/dialog_view.h"
 
 namespace corvane::testing {
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "flows/dialog_view.h"
 #include "flows/console_ui_loop.h"
+#include "flows/dialog_view.h"
 #include "json_lines.h"
 #include "simulated_user.h"
 

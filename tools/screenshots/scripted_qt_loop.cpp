@@ -83,7 +83,7 @@ void ScriptedQtLoop::LookAtWindows() {
     ProgressForm& progress = windows_.Progress();
     if (progress.isVisible()) {
         windows_.Record(progress, "launcher", FromQString(progress.Status().text()),
-               FromQString(progress.Hint().text()));
+                        FromQString(progress.Hint().text()));
     }
 }
 

@@ -63,7 +63,6 @@ std::string JoinCaptions(const std::vector<QString>& captions) {
     return joined;
 }
 
-
 ScriptedRunStuck::ScriptedRunStuck()
     : std::runtime_error("the scripted run is stuck: nothing left to do ends its wait") {}
 
