@@ -29,7 +29,8 @@ class SimulationStuck : public std::runtime_error {
 // acts where the run waits for the user:
 // - a box takes the next scripted answer, or its default when none is left or the box does
 //   not offer that answer;
-// - WaitForUser delivers the next scripted press, one per look, as long as done() is false;
+// - the WaitForUser of the view's loop (Loop()) delivers the next scripted press, one per
+//   look, as long as done() is false;
 //   a press given a delay comes when its time has come, in WaitUntil too, so the user can
 //   cancel a download while the run waits for its worker;
 //   with none left it closes the windows (the main window's close, as from the taskbar),
@@ -38,10 +39,8 @@ class SimulationStuck : public std::runtime_error {
 // - a press the user could not make (a hidden or disabled button, a dialog not shown, Escape
 //   without the progress window) is written with "delivered": false and dropped.
 // Otherwise WaitUntil does not act for the user: there the run waits for a worker, which
-// wakes it.
-// The user acts in the waits of the view's loop, which writes its waits and its shut-down
-// as calls too. Every call but the loop's InvokeSync and Wake comes from the thread that made
-// the view.
+// wakes it. The loop's waits and its shut-down are written as calls too. Every call but the
+// loop's InvokeSync and Wake comes from the thread that made the view.
 class JsonConsoleView final : public DialogView, private ConsoleUiLoop::Actor {
   public:
     JsonConsoleView(JsonLines& lines, SimulatedUser user);

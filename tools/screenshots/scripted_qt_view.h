@@ -23,7 +23,7 @@ namespace screenshots {
 class ScriptedQtLoop;
 
 // Ends a wait for the user that nothing can end any more: the scripted acts are used up, the
-// windows were closed, and still nothing called the windows for a long time. The run's own
+// windows were closed, and still the run did nothing for a long time. The run's own
 // error handling reports it and cleans up; the run then counts as failed.
 class ScriptedRunStuck : public std::runtime_error {
   public:
