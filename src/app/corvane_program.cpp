@@ -14,6 +14,7 @@
 #include "text/path_text.h"
 #include "ui/qt_dialog_view.h"
 #include "ui/qt_translations.h"
+#include "ui/qt_ui_loop.h"
 
 namespace corvane {
 namespace {
@@ -43,10 +44,11 @@ int RunCorvaneProgram(int argc, char** argv, const BeforeRunHook& beforeRun) {
 
     RunContext context;
     QtDialogView view;
+    QtUiLoop loop;
     RunEnvironment environment;
     environment.ExePath = PathFromUtf8(QCoreApplication::applicationFilePath().toStdString());
     environment.Arguments = ParametersOf(argc, argv);
-    RunUpdater(context, view, environment);
+    RunUpdater(context, view, loop, environment);
     return 0;
 }
 

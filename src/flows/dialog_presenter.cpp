@@ -56,12 +56,14 @@ std::string DonePageText(const TLocalizer& texts, bool hasIntegrateInfo) {
     return text + "<br><br>" + texts.RollbackNoteText;
 }
 
-DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, Services services)
+DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, UiLoop& loop,
+                                 Services services)
     : context_(context),
       view_(view),
+      loop_(loop),
       services_(std::move(services)),
       decimalSeparator_(services_.decimalSeparator.value_or(LocaleDecimalSeparator())),
-      port_(std::make_unique<PresenterPort>(*this, view)),
+      port_(std::make_unique<PresenterPort>(*this, loop)),
       options_(context, view, decimalSeparator_) {
     if (!services_.check) {
         services_.check = [](RunContext& run, DialogPort& port) { GetUpdateInfo(run, port); };
@@ -319,7 +321,7 @@ void DialogPresenter::SetDialogEnabled(bool enabled) {
 }
 
 void DialogPresenter::HandlePendingEvents() {
-    view_.HandlePendingEvents();
+    loop_.HandlePendingEvents();
 }
 
 MessageAnswer DialogPresenter::ShowMessage(const MessageRequest& request, BoxOwner owner) {
@@ -361,7 +363,7 @@ void DialogPresenter::Guarded(const std::function<void()>& handler) {
         }
         context_.ExitRequested = true;
         CancelRunningWorker(context_);
-        view_.Wake();
+        loop_.Wake();
     }
 }
 

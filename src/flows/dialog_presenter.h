@@ -13,6 +13,7 @@
 #include "flows/dialog_view.h"
 #include "flows/options_page.h"
 #include "flows/shell_runner.h"
+#include "flows/ui_loop.h"
 #include "flows/update_actions.h"
 #include "platform/parent_window.h"
 #include "platform/shell_execute.h"
@@ -44,7 +45,7 @@ class DialogPresenter final : public DialogEvents {
 
     // Syncs the view to a dialog just made: options page active, only the close button
     // shown, the download button the default one.
-    DialogPresenter(RunContext& context, DialogView& view, Services services = {});
+    DialogPresenter(RunContext& context, DialogView& view, UiLoop& loop, Services services = {});
     ~DialogPresenter() override;
     DialogPresenter(const DialogPresenter&) = delete;
     DialogPresenter& operator=(const DialogPresenter&) = delete;
@@ -173,6 +174,7 @@ class DialogPresenter final : public DialogEvents {
 
     RunContext& context_;
     DialogView& view_;
+    UiLoop& loop_;
     Services services_;
     std::string decimalSeparator_;
     UpdateActions* actions_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +14,8 @@ namespace corvane {
 
 // What the core asks of the windows: the update dialog, the progress window of the
 // launcher, the hidden main window and the boxes. The windows only draw what they are told
-// and report what the user did (DialogEvents); every rule lives in the presenter. All calls
-// but InvokeSync and Wake come from the thread that owns the windows.
+// and report what the user did (DialogEvents); every rule lives in the presenter. The thread
+// that owns the windows makes every call; its waits and workers' calls are the UiLoop's.
 
 // The picture in a dialog page's corner.
 enum class PagePicture { Information, Exclamation, Error, Settings, Animation };
@@ -132,26 +131,6 @@ class DialogView {
     // platform made (an HICON on Windows), or 0 for the program's own icon.
     virtual void SetApplicationIcon(std::uintptr_t nativeIcon) = 0;
     virtual void PlayDefaultSound() = 0;
-
-    // Callable from any thread: runs fn on the windows' thread and returns true once it has
-    // run (an exception fn throws comes back to the caller). Returns false without running
-    // fn once the windows are going away (ShutDown), also for a call already waiting, so a
-    // worker never blocks on windows that no longer serve it.
-    [[nodiscard]] virtual bool InvokeSync(const std::function<void()>& fn) = 0;
-    // Keeps the windows alive (their events are handled, InvokeSync calls run) until done()
-    // is true; costs no processor time while nothing happens.
-    virtual void WaitUntil(const std::function<bool()>& done) = 0;
-    // The same, where the run waits for the user and nothing else: only the user's acts end
-    // this wait. A view that acts for a user (a simulation) acts here, never in WaitUntil,
-    // where the run waits for a worker.
-    virtual void WaitForUser(const std::function<bool()>& done) = 0;
-    // Handles the events and InvokeSync calls that are waiting now, without waiting for more:
-    // the windows stay alive between the steps of work that runs on their own thread.
-    virtual void HandlePendingEvents() = 0;
-    // Callable from any thread: a WaitUntil in progress asks done() again at once.
-    virtual void Wake() = 0;
-    // The windows are going away; see InvokeSync. Idempotent.
-    virtual void ShutDown() = 0;
 };
 
 }  // namespace corvane

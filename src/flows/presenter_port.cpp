@@ -1,12 +1,12 @@
 #include "flows/presenter_port.h"
 
 #include "flows/dialog_presenter.h"
-#include "flows/dialog_view.h"
+#include "flows/ui_loop.h"
 
 namespace corvane {
 
-PresenterPort::PresenterPort(DialogPresenter& presenter, DialogView& view)
-    : presenter_(presenter), view_(view) {}
+PresenterPort::PresenterPort(DialogPresenter& presenter, UiLoop& loop)
+    : presenter_(presenter), loop_(loop) {}
 
 MessageAnswer PresenterPort::ShowMessage(const MessageRequest& request) {
     return presenter_.ShowMessage(request, BoxOwner::MainWindow);
@@ -43,17 +43,17 @@ void PresenterPort::SetMirrorGroupVisible(bool visible) {
 }
 
 void PresenterPort::InvokeSync(const std::function<void()>& fn) {
-    if (!view_.InvokeSync(fn)) {
+    if (!loop_.InvokeSync(fn)) {
         throw WindowsGoneError();
     }
 }
 
 void PresenterPort::WaitUntil(const std::function<bool()>& done) {
-    view_.WaitUntil(done);
+    loop_.WaitUntil(done);
 }
 
 void PresenterPort::Wake() {
-    view_.Wake();
+    loop_.Wake();
 }
 
 }  // namespace corvane

@@ -7,7 +7,7 @@
 namespace corvane {
 
 class DialogPresenter;
-class DialogView;
+class UiLoop;
 
 // A worker's InvokeSync reached windows that are going away: the call did not run.
 class WindowsGoneError : public std::runtime_error {
@@ -20,7 +20,7 @@ class WindowsGoneError : public std::runtime_error {
 // its rules and its record of the windows. Boxes belong to the main window.
 class PresenterPort final : public DialogPort {
   public:
-    PresenterPort(DialogPresenter& presenter, DialogView& view);
+    PresenterPort(DialogPresenter& presenter, UiLoop& loop);
 
     MessageAnswer ShowMessage(const MessageRequest& request) override;
     void ShowPage(DialogPage page) override;
@@ -37,7 +37,7 @@ class PresenterPort final : public DialogPort {
 
   private:
     DialogPresenter& presenter_;
-    DialogView& view_;
+    UiLoop& loop_;
 };
 
 }  // namespace corvane

@@ -66,13 +66,14 @@ std::string LaunchQuestion(TUpdaterLanguage lang) {
 
 class UpdaterRun {
   public:
-    UpdaterRun(RunContext& context, DialogView& view, const RunEnvironment& environment)
+    UpdaterRun(RunContext& context, DialogView& view, UiLoop& loop,
+               const RunEnvironment& environment)
         : context_(context),
           config_(context.Config),
-          view_(view),
+          loop_(loop),
           environment_(environment),
-          presenter_(context, view, environment.Services),
-          flows_(context, presenter_, view, environment.Flows) {}
+          presenter_(context, view, loop, environment.Services),
+          flows_(context, presenter_, loop, environment.Flows) {}
 
     int Run() {
         Start();
@@ -165,7 +166,7 @@ class UpdaterRun {
         if (!presenter_.DialogVisible() && !context_.ExitRequested.load()) {
             presenter_.ShowDialog();
         }
-        view_.WaitForUser([this] { return context_.ExitRequested.load(); });
+        loop_.WaitForUser([this] { return context_.ExitRequested.load(); });
     }
 
     void MakeFolders() {
@@ -258,7 +259,7 @@ class UpdaterRun {
         } catch (const std::exception& error) {
             ShowRunError(error.what());
         }
-        view_.ShutDown();
+        loop_.ShutDown();
     }
 
     void LaunchGame() {
@@ -295,7 +296,7 @@ class UpdaterRun {
 
     RunContext& context_;
     RunConfig& config_;
-    DialogView& view_;
+    UiLoop& loop_;
     const RunEnvironment& environment_;
     DialogPresenter presenter_;
     UpdateFlows flows_;
@@ -304,8 +305,9 @@ class UpdaterRun {
 
 }  // namespace
 
-int RunUpdater(RunContext& context, DialogView& view, const RunEnvironment& environment) {
-    UpdaterRun run(context, view, environment);
+int RunUpdater(RunContext& context, DialogView& view, UiLoop& loop,
+               const RunEnvironment& environment) {
+    UpdaterRun run(context, view, loop, environment);
     return run.Run();
 }
 

@@ -14,6 +14,7 @@
 namespace corvane {
 
 class DialogView;
+class UiLoop;
 struct RunContext;
 
 // What the run takes from the program around it. The program fills it from the process;
@@ -46,7 +47,8 @@ struct RunEnvironment {
 // mode asks, the wait for the user, the clean-up and, in the launcher's mode, the game's
 // start. Every error that escapes the steps is shown in a box captioned "Corvane Error" and
 // ends the run; the clean-up always runs. Returns the process's exit code, which is always
-// 0. Runs on the thread that owns the view.
-int RunUpdater(RunContext& context, DialogView& view, const RunEnvironment& environment);
+// 0. Runs on the thread that owns the view and serves the loop.
+int RunUpdater(RunContext& context, DialogView& view, UiLoop& loop,
+               const RunEnvironment& environment);
 
 }  // namespace corvane

@@ -8,7 +8,7 @@
 namespace corvane {
 
 // Keeps the program's windows alive (their close and cancel handlers run) until done() is
-// true; the flows pass their view's WaitUntil and Wake. The wait asks done() again only
+// true; the flows pass their loop's WaitUntil and Wake. The wait asks done() again only
 // when woken, so whatever makes done() true must wake it.
 struct KeepAliveWait {
     std::function<void(const std::function<bool()>& done)> wait;

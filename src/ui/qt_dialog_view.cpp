@@ -15,7 +15,6 @@
 #include "flows/dialog_placement.h"
 #include "text/reference_font.h"
 #include "ui/foreign_window_place.h"
-#include "ui/gui_thread_poster.h"
 #include "ui/link_label.h"
 #include "ui/main_form.h"
 #include "ui/message_box.h"
@@ -83,15 +82,11 @@ int FromDevicePixels(int length, qreal ratio) {
 
 }  // namespace
 
-QtDialogView::QtDialogView() : poster_(GuiThreadPoster::Make()) {
+QtDialogView::QtDialogView() {
     LoadWindowPictures();
     // The run, not the last window, decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
-    calls_.SetNotifier([poster = poster_, this] {
-        // Runs only while the poster's receiver lives, and so while these windows do.
-        poster->Post([this] { calls_.RunPending(); });
-    });
     main_ = std::make_unique<MainForm>(events_);
     dialog_ = new MsgForm(events_, main_.get());
     // The frame is a length of the reference font; however large a font makes it, it stays
@@ -101,10 +96,7 @@ QtDialogView::QtDialogView() : poster_(GuiThreadPoster::Make()) {
     progress_ = new ProgressForm(events_, main_.get(), frame);
 }
 
-QtDialogView::~QtDialogView() {
-    ShutDown();
-    poster_->Detach();
-}
+QtDialogView::~QtDialogView() = default;
 
 void QtDialogView::AttachEvents(DialogEvents* events) {
     events_.Attach(events);
@@ -299,44 +291,6 @@ void QtDialogView::SetApplicationIcon(std::uintptr_t nativeIcon) {
 
 void QtDialogView::PlayDefaultSound() {
     QApplication::beep();
-}
-
-bool QtDialogView::InvokeSync(const std::function<void()>& fn) {
-    return calls_.Invoke(fn);
-}
-
-void QtDialogView::WaitUntil(const std::function<bool()>& done) {
-    Wait(done);
-}
-
-void QtDialogView::WaitForUser(const std::function<bool()>& done) {
-    Wait(done);
-}
-
-void QtDialogView::Wait(const std::function<bool()>& done) {
-    QEventLoop loop;
-    for (;;) {
-        calls_.RunPending();
-        if (done()) {
-            return;
-        }
-        // Sleeps until something happens: the user, a window, a worker's call or a Wake.
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
-
-void QtDialogView::HandlePendingEvents() {
-    calls_.RunPending();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void QtDialogView::Wake() {
-    poster_->Post([] {});
-}
-
-void QtDialogView::ShutDown() {
-    calls_.Close();
-    Wake();
 }
 
 }  // namespace corvane

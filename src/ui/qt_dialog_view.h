@@ -6,19 +6,17 @@
 #include <string>
 
 #include "flows/dialog_view.h"
-#include "flows/threading/ui_call_queue.h"
 #include "ui/events_relay.h"
 
 namespace corvane {
 
-class GuiThreadPoster;
 class MainForm;
 class MsgForm;
 class ProgressForm;
 
 // The windows of the program in Qt Widgets: the dialog, the launcher's progress window, the
 // hidden main window and the boxes. Made on the thread that runs the QApplication, after it.
-class QtDialogView final : public DialogView {
+class QtDialogView : public DialogView {
   public:
     QtDialogView();
     ~QtDialogView() override;
@@ -62,26 +60,16 @@ class QtDialogView final : public DialogView {
     void SetApplicationIcon(std::uintptr_t nativeIcon) override;
     void PlayDefaultSound() override;
 
-    [[nodiscard]] bool InvokeSync(const std::function<void()>& fn) override;
-    void WaitUntil(const std::function<bool()>& done) override;
-    void WaitForUser(const std::function<bool()>& done) override;
-    void HandlePendingEvents() override;
-    void Wake() override;
-    void ShutDown() override;
-
     // The windows themselves, for the tests and for screenshots.
     MsgForm& Dialog() const { return *dialog_; }
     ProgressForm& Progress() const { return *progress_; }
     MainForm& Main() const { return *main_; }
 
   private:
-    void Wait(const std::function<bool()>& done);
     // Centres the dialog over a window of another program, when its place is known.
     void CentreOver(WId parent);
 
     EventsRelay events_;
-    UiCallQueue calls_;
-    std::shared_ptr<GuiThreadPoster> poster_;
     // Before the windows, so that the dialog lets go of it first.
     std::unique_ptr<QWindow> foreignParent_;
     std::unique_ptr<MainForm> main_;

@@ -1,5 +1,5 @@
-// The view as the core uses it: calls from workers, waits that wake, pictures and their
-// animations, titles, boxes, and the windows' reports reaching the attached events.
+// The view as the core uses it: pictures and their animations, titles, boxes, and the
+// windows' reports reaching the attached events.
 #include "ui/qt_dialog_view.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <atomic>
 #include <filesystem>
-#include <thread>
 
 #include "flows/dialog_presenter.h"
 #include "flows/run_context.h"
@@ -26,87 +24,20 @@
 #include "ui/msg_form.h"
 #include "ui/picture_box.h"
 #include "ui/progress_form.h"
+#include "ui/qt_ui_loop.h"
 
 namespace corvane {
 namespace {
 
 using testing::RecordingEvents;
 
-TEST(QtDialogView, AWorkersCallRunsOnTheWindowsThread) {
+// A disabled dialog takes no clicks, keys or links, and shows so.
+TEST(QtDialogView, ADisabledDialogTakesNoInput) {
     QtDialogView view;
-    const std::thread::id windows = std::this_thread::get_id();
-    std::thread::id ranOn;
-    std::atomic<bool> workerDone{false};
-    bool invoked = false;
-    std::thread worker([&] {
-        invoked = view.InvokeSync([&] { ranOn = std::this_thread::get_id(); });
-        workerDone = true;
-        view.Wake();
-    });
-    view.WaitUntil([&] { return workerDone.load(); });
-    worker.join();
-    EXPECT_TRUE(invoked);
-    EXPECT_EQ(ranOn, windows);
-}
-
-TEST(QtDialogView, OnceShutDownACallFailsWithoutWaiting) {
-    QtDialogView view;
-    view.ShutDown();
-    bool ran = false;
-    bool invoked = true;
-    std::thread worker([&] { invoked = view.InvokeSync([&] { ran = true; }); });
-    worker.join();
-    EXPECT_FALSE(invoked);
-    EXPECT_FALSE(ran);
-    EXPECT_FALSE(view.InvokeSync([&] { ran = true; })) << "on the windows' thread too";
-    EXPECT_FALSE(ran);
-}
-
-// Between the steps of work on the windows' thread: what is waiting runs (a posted event,
-// a worker's call) and nothing more is waited for; a disabled dialog takes no clicks.
-TEST(QtDialogView, PendingEventsAreHandledWithoutWaitingAndADisabledDialogTakesNoInput) {
-    QtDialogView view;
-    bool posted = false;
-    QTimer::singleShot(0, [&posted] { posted = true; });
-    std::atomic<bool> queued{false};
-    bool invoked = false;
-    int ran = 0;
-    std::thread worker([&] {
-        queued = true;
-        invoked = view.InvokeSync([&ran] { ++ran; });
-    });
-    while (!queued.load()) {
-        std::this_thread::yield();
-    }
-    // The call is queued once the worker waits in it; look until it has run.
-    for (int look = 0; look < 100000 && ran == 0; ++look) {
-        view.HandlePendingEvents();
-        std::this_thread::yield();
-    }
-    if (ran == 0) {
-        view.ShutDown();  // releases the worker, and the checks below fail
-    }
-    worker.join();
-    EXPECT_TRUE(invoked);
-    EXPECT_EQ(ran, 1);
-    EXPECT_TRUE(posted);
-
     view.SetDialogEnabled(false);
     EXPECT_FALSE(view.Dialog().isEnabled());
     view.SetDialogEnabled(true);
     EXPECT_TRUE(view.Dialog().isEnabled());
-}
-
-TEST(QtDialogView, AWakeFromAnotherThreadEndsAWait) {
-    QtDialogView view;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        done = true;
-        view.Wake();
-    });
-    view.WaitForUser([&] { return done.load(); });
-    worker.join();
-    EXPECT_TRUE(done);
 }
 
 TEST(QtDialogView, PicturesLoadWhenShownAndTheAnimationRunsOnlyWhileShown) {
@@ -194,7 +125,8 @@ TEST(QtDialogView, ReturnOnTheDonePageClosesTheDialog) {
     std::filesystem::create_directories(context.Config.UpdatesDir);
     context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
     QtDialogView view;
-    DialogPresenter presenter(context, view);
+    QtUiLoop loop;
+    DialogPresenter presenter(context, view, loop);
     presenter.PrepareDialog();
     presenter.ShowDialog();
     presenter.ShowPage(DialogPage::Done);

@@ -103,7 +103,7 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
         for (const std::string& word : run.answers) {
             user.answers.push_back(publish::AnswerFromWord(word).value());
         }
-        view.emplace(windows, std::move(user), screenshots::ShotFolder{dir / "shots", "en-"});
+        view.emplace(std::move(user), screenshots::ShotFolder{dir / "shots", "en-"});
 
         RunEnvironment environment;
         environment.ExePath = dir / "exe" / "corvane";
@@ -122,7 +122,7 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
             exitCode = 0;
             return true;
         };
-        EXPECT_EQ(RunUpdater(context, *view, environment), 0);
+        EXPECT_EQ(RunUpdater(context, *view, view->Loop(), environment), 0);
         return *view;
     }
 
@@ -132,7 +132,6 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
     testing::LoopbackMirror mirror;
     testing::LoopbackFileHost host{testing::HostedFile::Pattern(4000)};
     RunContext context;
-    QtDialogView windows;
     std::optional<screenshots::ScriptedQtView> view;
     std::vector<std::string> started;
 };
@@ -160,7 +159,7 @@ TEST_P(ScriptedRunTest, TheUserSeesTheWindowsOfTheModeAndTheRunEnds) {
     EXPECT_TRUE(seen.Problems().empty()) << seen.Problems().front();
     EXPECT_FALSE(seen.Stuck());
     EXPECT_EQ(started, run.started);
-    EXPECT_TRUE(windows.Dialog().isHidden());
+    EXPECT_TRUE(seen.Dialog().isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,13 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Presses the user could not make are dropped with the reason, and a wait that nothing ends
 // (here no run listens to the windows) ends as stuck instead of lasting for ever.
 TEST(ScriptedQtViewTest, UnreachablePressesAreReportedAndAnEndlessWaitIsStuck) {
-    QtDialogView windows;
     publish::SimulatedUser user;
     for (const char* word : {"download", "link:notes", "esc"}) {
         user.presses.push_back(publish::PressFromWord(word).value());
     }
-    screenshots::ScriptedQtView view(windows, std::move(user), {}, std::chrono::seconds(0));
-    EXPECT_THROW(view.WaitForUser([] { return false; }), screenshots::ScriptedRunStuck);
+    screenshots::ScriptedQtView view(std::move(user), {}, std::chrono::seconds(0));
+    EXPECT_THROW(view.Loop().WaitForUser([] { return false; }), screenshots::ScriptedRunStuck);
     EXPECT_TRUE(view.Stuck());
     EXPECT_EQ(view.Problems(),
               (std::vector<std::string>{"--press download: the dialog is not shown",

@@ -17,6 +17,7 @@
 #include "ui/page_scroll_box.h"
 #include "ui/progress_form.h"
 #include "ui/qt_dialog_view.h"
+#include "ui/qt_ui_loop.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void Gallery(TUpdaterLanguage lang, const QDir& folder) {
     const TLocalizer& texts = context.Texts();
 
     QtDialogView view;
+    QtUiLoop loop;
     DialogPresenter::Services services;
     services.check = [](RunContext& run, DialogPort& port) {
         run.UpdateState = TUpdateState::Available;
@@ -60,7 +62,7 @@ void Gallery(TUpdaterLanguage lang, const QDir& folder) {
     };
     services.shell = [](const ShellExecuteRequest&) { return true; };
     services.decimalSeparator = ".";
-    DialogPresenter presenter(context, view, services);
+    DialogPresenter presenter(context, view, loop, services);
     presenter.SetTitle(texts.NormalAppCaption);
     presenter.PrepareDialog();
 
@@ -99,7 +101,7 @@ void Gallery(TUpdaterLanguage lang, const QDir& folder) {
     presenter.ShowProgressWindow();
     Save(view.Progress(), folder, "launcher" + suffix);
     presenter.StopAnimations();
-    view.ShutDown();
+    loop.ShutDown();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class DownloadFlowTest : public PresenterTest {
         context.Info.PatchCmdLine = "/DIR=\"" + PathToUtf8(gameDir_) + "\" /TEXT=v2";
         context.PatchFilePath = context.Config.UpdatesDir / "setup-update";
         fs::create_directories(gameDir_);
-        flows_.emplace(context, *presenter, view, UpdateFlowServices{});
+        flows_.emplace(context, *presenter, view.loop, UpdateFlowServices{});
         presenter->SetUpdateActions(&*flows_);
         presenter->ShowPage(DialogPage::Information);
     }

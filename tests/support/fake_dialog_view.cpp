@@ -48,9 +48,7 @@ const char* PageName(DialogPage page) {
     return "?";
 }
 
-FakeDialogView::FakeDialogView() : owner_(std::this_thread::get_id()) {
-    queue_.SetNotifier([this] { Wake(); });
-}
+FakeDialogView::FakeDialogView() : owner_(std::this_thread::get_id()) {}
 
 void FakeDialogView::OnOwnerThread(const char* call) const {
     if (std::this_thread::get_id() != owner_) {
@@ -258,10 +256,6 @@ void FakeDialogView::PlayDefaultSound() {
     ++sounds;
 }
 
-bool FakeDialogView::InvokeSync(const std::function<void()>& fn) {
-    return queue_.Invoke(fn);
-}
-
 void FakeDialogView::SetApplicationIcon(std::uintptr_t nativeIcon) {
     OnOwnerThread("SetApplicationIcon");
     Record("SetApplicationIcon " + std::to_string(nativeIcon));
@@ -272,62 +266,43 @@ void FakeDialogView::AttachEvents(DialogEvents* attached) {
     events = attached;
 }
 
-void FakeDialogView::WaitUntil(const std::function<bool()>& done) {
-    OnOwnerThread("WaitUntil");
-    Record("WaitUntil");
-    Wait(done);
+void FakeDialogView::WaitBegins(ConsoleUiLoop::Wait wait) {
+    const char* call = wait == ConsoleUiLoop::Wait::User ? "WaitForUser" : "WaitUntil";
+    OnOwnerThread(call);
+    Record(call);
 }
 
-void FakeDialogView::WaitForUser(const std::function<bool()>& done) {
-    OnOwnerThread("WaitForUser");
-    Record("WaitForUser");
-    Wait(done);
-}
-
-void FakeDialogView::Wait(const std::function<bool()>& done) {
-    for (;;) {
-        queue_.RunPending();
-        if (done()) {
-            return;
-        }
-        if (!duringWait.empty()) {
-            const std::function<void()> action = std::move(duringWait.front());
-            duringWait.pop_front();
-            action();
-            continue;
-        }
-        std::unique_lock lock(wakeMutex_);
-        // The slice only bounds the wait for conditions that nobody signals.
-        wakeSignal_.wait_for(lock, std::chrono::milliseconds(50),
-                             [this] { return woken_ || queue_.HasPending(); });
-        woken_ = false;
-    }
-}
-
-void FakeDialogView::HandlePendingEvents() {
+void FakeDialogView::HandlingPendingEvents() {
     OnOwnerThread("HandlePendingEvents");
     Record("HandlePendingEvents");
-    queue_.RunPending();
+}
+
+void FakeDialogView::ShuttingDown() {
+    OnOwnerThread("ShutDown");
+    Record("ShutDown");
+}
+
+std::optional<ConsoleUiLoop::Clock::time_point> FakeDialogView::NextActDue(
+    ConsoleUiLoop::Wait /*wait*/) {
+    const auto now = ConsoleUiLoop::Clock::now();
+    // With nothing scripted the slice only bounds the wait for conditions that nobody signals.
+    return duringWait.empty() ? now + std::chrono::milliseconds(50) : now;
+}
+
+void FakeDialogView::Act(ConsoleUiLoop::Wait /*wait*/) {
+    TakeOneAct();
+}
+
+void FakeDialogView::PendingEventsHandled() {
+    TakeOneAct();
+}
+
+void FakeDialogView::TakeOneAct() {
     if (!duringWait.empty()) {
         const std::function<void()> action = std::move(duringWait.front());
         duringWait.pop_front();
         action();
     }
-}
-
-void FakeDialogView::Wake() {
-    {
-        const std::lock_guard lock(wakeMutex_);
-        woken_ = true;
-    }
-    wakeSignal_.notify_all();
-}
-
-void FakeDialogView::ShutDown() {
-    OnOwnerThread("ShutDown");
-    Record("ShutDown");
-    queue_.Close();
-    Wake();
 }
 
 }  // namespace corvane::testing

@@ -1,26 +1,26 @@
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "flows/console_ui_loop.h"
 #include "flows/dialog_view.h"
-#include "flows/threading/ui_call_queue.h"
 
 namespace corvane::testing {
 
 // The windows as a test sees them: every call is written to `calls` (one line each, in
 // order) and kept as state; message boxes and the folder browser answer from scripts given
-// up front (a box with no scripted answer takes its default). Every call but InvokeSync and
-// Wake must come from the thread that made the fake; any other thread is a test failure.
-class FakeDialogView final : public DialogView {
+// up front (a box with no scripted answer takes its default). Its `loop` is the console's,
+// with the waits, the handling of pending events and the shut-down written to `calls` too
+// and `duringWait` acting in them. Every call but the loop's InvokeSync and Wake must come
+// from the thread that made the fake; any other thread is a test failure.
+class FakeDialogView final : public DialogView, private ConsoleUiLoop::Actor {
   public:
     struct ButtonShown {
         std::string caption;
@@ -73,6 +73,8 @@ class FakeDialogView final : public DialogView {
     // what the user does meanwhile.
     std::deque<std::function<void()>> duringWait;
 
+    ConsoleUiLoop loop{this};
+
     DialogEvents* events = nullptr;
 
     void AttachEvents(DialogEvents* attached) override;
@@ -106,13 +108,6 @@ class FakeDialogView final : public DialogView {
     void ShowMainWindow() override;
     void SetApplicationIcon(std::uintptr_t nativeIcon) override;
     void PlayDefaultSound() override;
-    [[nodiscard]] bool InvokeSync(const std::function<void()>& fn) override;
-    void WaitUntil(const std::function<bool()>& done) override;
-    void WaitForUser(const std::function<bool()>& done) override;
-    // Runs the calls queued so far and, like a look of WaitUntil, one of duringWait.
-    void HandlePendingEvents() override;
-    void Wake() override;
-    void ShutDown() override;
 
     // The lines of `calls` that start with prefix, in order.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
@@ -120,13 +115,17 @@ class FakeDialogView final : public DialogView {
   private:
     void OnOwnerThread(const char* call) const;
     void Record(std::string line);
-    void Wait(const std::function<bool()>& done);
+    // What the loop's calls do here: written down, and duringWait acting at each look (like
+    // a look of a wait, a handling of the pending events takes one act).
+    void WaitBegins(ConsoleUiLoop::Wait wait) override;
+    void HandlingPendingEvents() override;
+    void ShuttingDown() override;
+    std::optional<ConsoleUiLoop::Clock::time_point> NextActDue(ConsoleUiLoop::Wait wait) override;
+    void Act(ConsoleUiLoop::Wait wait) override;
+    void PendingEventsHandled() override;
+    void TakeOneAct();
 
     const std::thread::id owner_;
-    UiCallQueue queue_;
-    std::mutex wakeMutex_;
-    std::condition_variable wakeSignal_;
-    bool woken_ = false;
 };
 
 const char* PageName(DialogPage page);

@@ -111,7 +111,6 @@ SimulationStuck::SimulationStuck()
 JsonConsoleView::JsonConsoleView(JsonLines& lines, SimulatedUser user)
     : lines_(lines), user_(std::move(user)) {
     user_.lastAct = std::chrono::steady_clock::now();
-    queue_.SetNotifier([this] { Wake(); });
 }
 
 JsonConsoleView::ButtonShown& JsonConsoleView::Button(DialogButton button) {
@@ -309,41 +308,23 @@ void JsonConsoleView::PlayDefaultSound() {
     WriteCall("PlaySound");
 }
 
-bool JsonConsoleView::InvokeSync(const std::function<void()>& fn) {
-    return queue_.Invoke(fn);
-}
-
-bool JsonConsoleView::Serve(const std::function<bool()>& done,
-                            std::optional<std::chrono::steady_clock::time_point> deadline) {
-    for (;;) {
-        queue_.RunPending();
-        // done() runs without the wake lock, so a worker that calls Wake from inside what
-        // done() waits for is never blocked by this wait; a Wake in between still counts.
-        if (done()) {
-            return true;
-        }
-        std::unique_lock lock(wakeMutex_);
-        if (deadline) {
-            if (!wakeSignal_.wait_until(lock, *deadline, [this] { return woken_; })) {
-                return false;
-            }
-        } else {
-            wakeSignal_.wait(lock, [this] { return woken_; });
-        }
-        woken_ = false;
+void JsonConsoleView::WaitBegins(ConsoleUiLoop::Wait wait) {
+    if (wait == ConsoleUiLoop::Wait::User) {
+        closedWindows_ = false;
+        WriteCall("WaitForUser");
+    } else {
+        WriteCall("WaitUntil");
     }
 }
 
-void JsonConsoleView::HandlePendingEvents() {
-    queue_.RunPending();
-}
-
-void JsonConsoleView::WaitUntil(const std::function<bool()>& done) {
-    WriteCall("WaitUntil");
+std::optional<ConsoleUiLoop::Clock::time_point> JsonConsoleView::NextActDue(
+    ConsoleUiLoop::Wait wait) {
     // Only a press given a delay comes while a worker runs, when its time has come.
-    while (!Serve(done, user_.TimedPressDue())) {
-        ActNext();
+    const auto due = user_.TimedPressDue();
+    if (due || wait == ConsoleUiLoop::Wait::Worker) {
+        return due;
     }
+    return ConsoleUiLoop::Clock::now() + user_.holdBeforeAct;
 }
 
 std::optional<std::string> JsonConsoleView::Unreachable(const SimulatedPress& press) {
@@ -409,43 +390,25 @@ void JsonConsoleView::ActNext() {
     Deliver(press);
 }
 
-void JsonConsoleView::WaitForUser(const std::function<bool()>& done) {
-    WriteCall("WaitForUser");
-    bool closedWindows = false;
-    for (;;) {
-        const auto due = user_.TimedPressDue();
-        if (Serve(done, due ? *due : std::chrono::steady_clock::now() + user_.holdBeforeAct)) {
-            return;
-        }
-        if (!user_.presses.empty()) {
-            ActNext();
-            continue;
-        }
-        if (!closedWindows && events_ != nullptr) {
-            // Nothing scripted is left: the user closes the windows, as a user who walks
-            // away from them would at last.
-            closedWindows = true;
-            lines_.Write({{"call", "Press"}, {"press", "close"}, {"scripted", false}});
-            events_->OnMainWindowClose();
-            continue;
-        }
-        stuck_ = true;
-        WriteCall("Stuck");
-        throw SimulationStuck();
+void JsonConsoleView::Act(ConsoleUiLoop::Wait wait) {
+    if (wait == ConsoleUiLoop::Wait::Worker || !user_.presses.empty()) {
+        ActNext();
+        return;
     }
+    if (!closedWindows_ && events_ != nullptr) {
+        // Nothing scripted is left: the user closes the windows, as a user who walks
+        // away from them would at last.
+        closedWindows_ = true;
+        lines_.Write({{"call", "Press"}, {"press", "close"}, {"scripted", false}});
+        events_->OnMainWindowClose();
+        return;
+    }
+    stuck_ = true;
+    WriteCall("Stuck");
+    throw SimulationStuck();
 }
 
-void JsonConsoleView::Wake() {
-    {
-        const std::lock_guard lock(wakeMutex_);
-        woken_ = true;
-    }
-    wakeSignal_.notify_all();
-}
-
-void JsonConsoleView::ShutDown() {
-    queue_.Close();
-    Wake();
+void JsonConsoleView::ShuttingDown() {
     if (!shutDown_) {
         shutDown_ = true;
         WriteCall("ShutDown");

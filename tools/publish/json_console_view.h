@@ -2,16 +2,14 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "flows/console_ui_loop.h"
 #include "flows/dialog_view.h"
-#include "flows/threading/ui_call_queue.h"
 #include "json_lines.h"
 #include "simulated_user.h"
 
@@ -31,7 +29,8 @@ class SimulationStuck : public std::runtime_error {
 // acts where the run waits for the user:
 // - a box takes the next scripted answer, or its default when none is left or the box does
 //   not offer that answer;
-// - WaitForUser delivers the next scripted press, one per look, as long as done() is false;
+// - the WaitForUser of the view's loop (Loop()) delivers the next scripted press, one per
+//   look, as long as done() is false;
 //   a press given a delay comes when its time has come, in WaitUntil too, so the user can
 //   cancel a download while the run waits for its worker;
 //   with none left it closes the windows (the main window's close, as from the taskbar),
@@ -40,11 +39,13 @@ class SimulationStuck : public std::runtime_error {
 // - a press the user could not make (a hidden or disabled button, a dialog not shown, Escape
 //   without the progress window) is written with "delivered": false and dropped.
 // Otherwise WaitUntil does not act for the user: there the run waits for a worker, which
-// wakes it.
-// Every call but InvokeSync and Wake comes from the thread that made the view.
-class JsonConsoleView final : public DialogView {
+// wakes it. The loop's waits and its shut-down are written as calls too. Every call but the
+// loop's InvokeSync and Wake comes from the thread that made the view.
+class JsonConsoleView final : public DialogView, private ConsoleUiLoop::Actor {
   public:
     JsonConsoleView(JsonLines& lines, SimulatedUser user);
+
+    UiLoop& Loop() { return loop_; }
 
     // Whether a wait for the user ended as SimulationStuck.
     bool Stuck() const { return stuck_; }
@@ -80,13 +81,6 @@ class JsonConsoleView final : public DialogView {
     void ShowMainWindow() override;
     void SetApplicationIcon(std::uintptr_t nativeIcon) override;
     void PlayDefaultSound() override;
-    [[nodiscard]] bool InvokeSync(const std::function<void()>& fn) override;
-    void WaitUntil(const std::function<bool()>& done) override;
-    // Serves the waiting calls; written to no line, as it comes after every copied block.
-    void HandlePendingEvents() override;
-    void WaitForUser(const std::function<bool()>& done) override;
-    void Wake() override;
-    void ShutDown() override;
 
   private:
     struct ButtonShown {
@@ -99,10 +93,12 @@ class JsonConsoleView final : public DialogView {
     ButtonShown& Button(DialogButton button);
     void WriteButton(DialogButton button);
     void WriteCall(const char* call);
-    // Runs the queued calls and sleeps until woken, until done() is true or the deadline has
-    // passed; whether done() was true.
-    bool Serve(const std::function<bool()>& done,
-               std::optional<std::chrono::steady_clock::time_point> deadline);
+    // The loop's waits. The handling of pending events is written to no line, as it comes
+    // after every copied block.
+    void WaitBegins(ConsoleUiLoop::Wait wait) override;
+    void ShuttingDown() override;
+    std::optional<ConsoleUiLoop::Clock::time_point> NextActDue(ConsoleUiLoop::Wait wait) override;
+    void Act(ConsoleUiLoop::Wait wait) override;
     // Why the user could not make this press now; nothing when they could.
     std::optional<std::string> Unreachable(const SimulatedPress& press);
     void Deliver(const SimulatedPress& press);
@@ -119,11 +115,10 @@ class JsonConsoleView final : public DialogView {
     OptionsValues options_;
     bool shutDown_ = false;
     bool stuck_ = false;
+    // In this wait for the user, the windows were closed for a user with nothing left to do.
+    bool closedWindows_ = false;
 
-    UiCallQueue queue_;
-    std::mutex wakeMutex_;
-    std::condition_variable wakeSignal_;
-    bool woken_ = false;
+    ConsoleUiLoop loop_{this};
 };
 
 }  // namespace corvane::publish

@@ -77,7 +77,7 @@ int RunSimulate(const std::vector<std::string>& args) {
 
     int exitCode = 0;
     try {
-        exitCode = RunUpdater(context, view, environment);
+        exitCode = RunUpdater(context, view, view.Loop(), environment);
     } catch (const SimulationStuck&) {
         // The run's error handling should have taken it; the Stuck line tells what happened.
         return 1;

@@ -92,12 +92,11 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     const auto translations = InstallQtTranslations(app, QLocale::system());
 
-    QtDialogView windows;
-    screenshots::ScriptedQtView view(windows, std::move(shots->options.user), shots->folder);
+    screenshots::ScriptedQtView view(std::move(shots->options.user), shots->folder);
     // The shell and the installer stay the program's own: what they start really runs.
     const RunEnvironment environment = publish::ScriptedRunEnvironment(shots->options);
     try {
-        RunUpdater(context, view, environment);
+        RunUpdater(context, view, view.Loop(), environment);
     } catch (const screenshots::ScriptedRunStuck&) {
         // The run's error handling should have taken it; Stuck() tells below.
     }

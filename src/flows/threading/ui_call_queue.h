@@ -11,7 +11,7 @@
 
 namespace corvane {
 
-// The calls that workers hand to the windows' thread and wait for (DialogView::InvokeSync).
+// The calls that workers hand to the windows' thread and wait for (UiLoop::InvokeSync).
 // Every view keeps one: the windows' thread runs the queued calls whenever it serves its
 // windows, and once the windows go away every waiting and every later call fails at once
 // instead of blocking a worker that the closing run is about to wait for.

@@ -11,6 +11,7 @@
 #include "flows/threading/active_cancel_scope.h"
 #include "flows/update/download_progress.h"
 #include "flows/update/update_flows.h"
+#include "flows/ui_loop.h"
 #include "flows/update_file_checks.h"
 #include "platform/file_lock.h"
 #include "platform/locale_info.h"
@@ -28,23 +29,22 @@ namespace {
 // by the attempt's job: it holds its own texts and its own token.
 class WindowChannel final : public DownloadAttemptChannel {
   public:
-    WindowChannel(DialogPresenter& presenter, DialogView& view,
-                  std::shared_ptr<const TLocalizer> texts, TUpdaterLanguage lang, bool torrent,
-                  std::shared_ptr<CancelToken> token)
+    WindowChannel(DialogPresenter& presenter, UiLoop& loop, std::shared_ptr<const TLocalizer> texts,
+                  TUpdaterLanguage lang, bool torrent, std::shared_ptr<CancelToken> token)
         : presenter_(presenter),
-          view_(view),
+          loop_(loop),
           texts_(std::move(texts)),
           line_(*texts_, lang, presenter.DecimalSeparator(), torrent),
           token_(std::move(token)) {}
 
     void Progress(std::int64_t received, std::int64_t total, double percent) override {
-        (void)view_.InvokeSync([&] {
+        (void)loop_.InvokeSync([&] {
             presenter_.SetLabelText(DialogLabel::Progress, line_.Update(received, total, percent));
         });
     }
 
     void ShowMessage(const std::string& text) override {
-        (void)view_.InvokeSync([&] {
+        (void)loop_.InvokeSync([&] {
             presenter_.ShowMessage({text, presenter_.Title(), MessageIcon::None, MessageButtons::Ok,
                                     MessageAnswer::Ok},
                                    BoxOwner::Dialog);
@@ -55,7 +55,7 @@ class WindowChannel final : public DownloadAttemptChannel {
 
   private:
     DialogPresenter& presenter_;
-    DialogView& view_;
+    UiLoop& loop_;
     std::shared_ptr<const TLocalizer> texts_;  // before the line, which reads it
     DownloadProgressLine line_;
     std::shared_ptr<CancelToken> token_;
@@ -105,12 +105,12 @@ std::uint64_t FileSize64(const fs::path& path) {
     return error ? 0 : size;
 }
 
-UpdateFlows::UpdateFlows(RunContext& context, DialogPresenter& presenter, DialogView& view,
+UpdateFlows::UpdateFlows(RunContext& context, DialogPresenter& presenter, UiLoop& loop,
                          UpdateFlowServices services)
-    : context_(context), presenter_(presenter), view_(view), services_(std::move(services)) {}
+    : context_(context), presenter_(presenter), loop_(loop), services_(std::move(services)) {}
 
 void UpdateFlows::WaitFor(const std::function<bool()>& done) {
-    view_.WaitUntil(done);
+    loop_.WaitUntil(done);
 }
 
 void UpdateFlows::DownloadAndInstall() {
@@ -260,7 +260,7 @@ bool UpdateFlows::DownloadAllowed() {
 }
 
 void UpdateFlows::RunWhileWindowsLive(WorkerThread& worker, std::function<void()> body) {
-    worker.Start(std::move(body), [&view = view_] { view.Wake(); });
+    worker.Start(std::move(body), [&loop = loop_] { loop.Wake(); });
     WaitFor([&worker] { return worker.Finished(); });
     worker.Join();
 }
@@ -272,7 +272,7 @@ DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& requ
     auto job = std::make_shared<AttemptJob>();
     job->request = request;
     job->channel =
-        std::make_shared<WindowChannel>(presenter_, view_, request.Texts, context_.Config.Lang,
+        std::make_shared<WindowChannel>(presenter_, loop_, request.Texts, context_.Config.Lang,
                                         request.PatchIsTorrent, worker.Token());
     job->attempt = services_.attempt ? services_.attempt : DownloadAttempt(RunDownloadAttempt);
     // Waited for to its end, since what it found is taken over afterwards; the token ends its

@@ -90,7 +90,7 @@ void UpdateFlows::InstallUpdate() {
                                 fs::perm_options::add | fs::perm_options::nofollow, ignored);
                 const KeepAliveWait wait{
                     [this](const std::function<bool()>& done) { WaitFor(done); },
-                    [this] { view_.Wake(); }};
+                    [this] { loop_.Wake(); }};
                 const bool started =
                     services_.runInstaller
                         ? services_.runInstaller(wait, context_.PatchFilePath,

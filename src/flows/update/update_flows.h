@@ -16,7 +16,7 @@ namespace corvane {
 class DialogPresenter;
 class FileLock;
 class TLocalizer;
-class DialogView;
+class UiLoop;
 struct RunContext;
 
 // Starts the update's installer and waits for it while the windows stay alive; the
@@ -43,7 +43,7 @@ struct UpdateFlowServices {
 // .torrent file, each ending on a page of the dialog.
 class UpdateFlows final : public UpdateActions {
   public:
-    UpdateFlows(RunContext& context, DialogPresenter& presenter, DialogView& view,
+    UpdateFlows(RunContext& context, DialogPresenter& presenter, UiLoop& loop,
                 UpdateFlowServices services);
 
     void DownloadAndInstall() override;
@@ -76,7 +76,7 @@ class UpdateFlows final : public UpdateActions {
 
     RunContext& context_;
     DialogPresenter& presenter_;
-    DialogView& view_;
+    UiLoop& loop_;
     UpdateFlowServices services_;
 };
 

@@ -289,8 +289,8 @@ TEST(DownloadRace, CancelAndCloseWhileTheScriptWritesItsSharedVariables) {
         services.check = [](RunContext&, DialogPort&) {};
         services.shell = [](const ShellExecuteRequest&) { return true; };
         services.decimalSeparator = ".";
-        DialogPresenter presenter(context, view, std::move(services));
-        UpdateFlows flows(context, presenter, view, {});
+        DialogPresenter presenter(context, view, view.loop, std::move(services));
+        UpdateFlows flows(context, presenter, view.loop, {});
         presenter.SetUpdateActions(&flows);
         presenter.ShowDialog();
         presenter.ShowPage(DialogPage::Checking);

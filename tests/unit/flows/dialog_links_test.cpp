@@ -107,7 +107,7 @@ TEST_F(DialogLinks, TheDefaultShellRunnerReportsARefusalInAWarningBox) {
     services.decimalSeparator = ".";
     // PATH without any opener: the shell has nothing to open the address with.
     testing::ScopedEnv path("PATH", PathToUtf8(dir / "empty"));
-    DialogPresenter own(context, view, std::move(services));
+    DialogPresenter own(context, view, view.loop, std::move(services));
     own.ShowDialog();
     own.OnLinkClicked("https://mirror.example/");
     ASSERT_EQ(view.boxes.size(), 1U);

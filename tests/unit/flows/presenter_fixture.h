@@ -68,7 +68,7 @@ class PresenterTest : public ::testing::Test {
             return true;
         };
         services.decimalSeparator = ".";
-        presenter.emplace(context, view, std::move(services));
+        presenter.emplace(context, view, view.loop, std::move(services));
         presenter->SetUpdateActions(&actions);
         presenter->SetTitle("Game X Updater");
         presenter->PrepareDialog();

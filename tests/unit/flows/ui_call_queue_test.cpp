@@ -26,11 +26,11 @@ TEST(UiCallQueue, AWorkersCallRunsOnTheWindowsThreadDuringAWait) {
     std::atomic<bool> workerDone{false};
     bool invoked = false;
     std::thread worker([&] {
-        invoked = view.InvokeSync([&] { ranOn = std::this_thread::get_id(); });
+        invoked = view.loop.InvokeSync([&] { ranOn = std::this_thread::get_id(); });
         workerDone = true;
-        view.Wake();
+        view.loop.Wake();
     });
-    view.WaitUntil([&] { return workerDone.load(); });
+    view.loop.WaitUntil([&] { return workerDone.load(); });
     worker.join();
     EXPECT_TRUE(invoked);
     EXPECT_EQ(ranOn, windows);
@@ -49,7 +49,7 @@ TEST(UiCallQueue, TheFakeWindowsRefuseCallsFromAnotherThread) {
 TEST(UiCallQueue, OnTheWindowsThreadACallRunsAtOnce) {
     testing::FakeDialogView view;
     int runs = 0;
-    EXPECT_TRUE(view.InvokeSync([&] { ++runs; }));
+    EXPECT_TRUE(view.loop.InvokeSync([&] { ++runs; }));
     EXPECT_EQ(runs, 1);
 }
 
@@ -59,14 +59,14 @@ TEST(UiCallQueue, AnExceptionOfTheCallReachesTheWorker) {
     std::string caught;
     std::thread worker([&] {
         try {
-            (void)view.InvokeSync([] { throw std::runtime_error("refused"); });
+            (void)view.loop.InvokeSync([] { throw std::runtime_error("refused"); });
         } catch (const std::runtime_error& error) {
             caught = error.what();
         }
         workerDone = true;
-        view.Wake();
+        view.loop.Wake();
     });
-    view.WaitUntil([&] { return workerDone.load(); });
+    view.loop.WaitUntil([&] { return workerDone.load(); });
     worker.join();
     EXPECT_EQ(caught, "refused");
 }
@@ -78,18 +78,18 @@ TEST(UiCallQueue, ShuttingDownReleasesAWaitingWorkerAndRefusesLaterCalls) {
     bool firstResult = true;
     std::thread worker([&] {
         queued = true;
-        firstResult = view.InvokeSync([&] { ++ran; });
+        firstResult = view.loop.InvokeSync([&] { ++ran; });
     });
     // Nobody serves the call: the windows close instead.
     while (!queued.load()) {
         std::this_thread::yield();
     }
-    view.ShutDown();
+    view.loop.ShutDown();
     worker.join();
     EXPECT_FALSE(firstResult);
-    EXPECT_FALSE(view.InvokeSync([&] { ++ran; }));
+    EXPECT_FALSE(view.loop.InvokeSync([&] { ++ran; }));
     bool fromWorker = true;
-    std::thread late([&] { fromWorker = view.InvokeSync([&] { ++ran; }); });
+    std::thread late([&] { fromWorker = view.loop.InvokeSync([&] { ++ran; }); });
     late.join();
     EXPECT_FALSE(fromWorker);
     EXPECT_EQ(ran.load(), 0);
@@ -122,11 +122,11 @@ TEST(UiCallQueue, AWokenCallerOutlivesTheQueue) {
 TEST(UiCallQueue, ThePortOfTheOlderFlowsThrowsOnceTheWindowsAreGone) {
     testing::FakeDialogView view;
     RunContext context;
-    DialogPresenter presenter(context, view);
+    DialogPresenter presenter(context, view, view.loop);
     int runs = 0;
     presenter.Port().InvokeSync([&] { ++runs; });
     EXPECT_EQ(runs, 1);
-    view.ShutDown();
+    view.loop.ShutDown();
     std::thread worker(
         [&] { EXPECT_THROW(presenter.Port().InvokeSync([&] { ++runs; }), WindowsGoneError); });
     worker.join();

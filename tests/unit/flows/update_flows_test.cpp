@@ -52,7 +52,7 @@ class UpdateFlowsTest : public PresenterTest {
             return installerStarts;
         };
         services.desktopDir = [this] { return dir / "Desktop"; };
-        flows.emplace(context, *presenter, view, std::move(services));
+        flows.emplace(context, *presenter, view.loop, std::move(services));
         presenter->SetUpdateActions(&*flows);
         presenter->ShowPage(DialogPage::Information);
     }
@@ -138,13 +138,13 @@ TEST_F(UpdateFlowsTest, ASecondRunForTheSameUpdateFileSaysSoAndStartsNoAttempt) 
         DialogPresenter::Services services;
         services.check = [](RunContext&, DialogPort&) {};
         services.decimalSeparator = ".";
-        DialogPresenter secondPresenter(run, windows, std::move(services));
+        DialogPresenter secondPresenter(run, windows, windows.loop, std::move(services));
         UpdateFlowServices flowServices;
         flowServices.attempt = [&seen](const DownloadAttemptRequest&, DownloadAttemptChannel&) {
             ++seen.attempts;
             return Outcome(false, "a second attempt");
         };
-        UpdateFlows secondFlows(run, secondPresenter, windows, std::move(flowServices));
+        UpdateFlows secondFlows(run, secondPresenter, windows.loop, std::move(flowServices));
         secondPresenter.SetUpdateActions(&secondFlows);
         secondPresenter.ShowDialog();
         secondPresenter.ShowPage(DialogPage::Checking);

@@ -74,7 +74,7 @@ class UpdaterRunTest : public ::testing::Test {
             viewPtr->duringWait.emplace_back(
                 [this] { (void)viewPtr->events->OnDialogCloseAsked(); });
         }
-        return RunUpdater(*contextPtr, *viewPtr, environment);
+        return RunUpdater(*contextPtr, *viewPtr, viewPtr->loop, environment);
     }
 
     void Renew() {

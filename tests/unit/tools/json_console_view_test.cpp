@@ -224,7 +224,7 @@ TEST_F(JsonConsoleViewTest, AWaitForTheUserDeliversThePressesInOrder) {
     view.SetButtonVisible(DialogButton::Download, false);
     view.ShowDialog();
     // The scripted close is the fourth event that reaches the windows' listener.
-    view.WaitForUser([&] { return events.seen.size() == 4; });
+    view.Loop().WaitForUser([&] { return events.seen.size() == 4; });
 
     EXPECT_EQ(events.seen, (std::vector<std::string>{"button 2", "link wnd:integrate", "button 1",
                                                      "mainClose"}));
@@ -247,7 +247,7 @@ TEST_F(JsonConsoleViewTest, PressesWaitForTheirWindows) {
     view.SetButtonEnabled(DialogButton::CancelOk, false);
     view.ShowProgress();
     std::size_t looks = 0;
-    view.WaitForUser([&] {
+    view.Loop().WaitForUser([&] {
         // The dialog shows only once its first presses have found it hidden.
         if (++looks == 3) {
             view.ShowDialog();
@@ -264,7 +264,7 @@ TEST_F(JsonConsoleViewTest, PressesWaitForTheirWindows) {
 
 TEST_F(JsonConsoleViewTest, WithNothingLeftTheWindowsCloseAndAWaitThatStillGoesOnIsStuck) {
     JsonConsoleView& view = View();
-    EXPECT_THROW(view.WaitForUser([] { return false; }), SimulationStuck);
+    EXPECT_THROW(view.Loop().WaitForUser([] { return false; }), SimulationStuck);
     EXPECT_TRUE(view.Stuck());
     EXPECT_EQ(events.seen, std::vector<std::string>{"mainClose"});
     const std::vector<json> lines = Lines();
@@ -284,11 +284,11 @@ TEST_F(JsonConsoleViewTest, AWaitForAWorkerServesItsCallsAndNeverActs) {
     std::thread::id ranOn;
     std::atomic<bool> finished{false};
     std::thread worker([&] {
-        EXPECT_TRUE(view.InvokeSync([&] { ranOn = std::this_thread::get_id(); }));
+        EXPECT_TRUE(view.Loop().InvokeSync([&] { ranOn = std::this_thread::get_id(); }));
         finished = true;
-        view.Wake();
+        view.Loop().Wake();
     });
-    view.WaitUntil([&] { return finished.load(); });
+    view.Loop().WaitUntil([&] { return finished.load(); });
     worker.join();
     EXPECT_EQ(ranOn, windows);
     EXPECT_TRUE(events.seen.empty());
@@ -311,9 +311,9 @@ TEST_F(JsonConsoleViewTest, ADelayedPressReachesTheWindowsWhileAWorkerRuns) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         cancelled = true;
-        view.Wake();
+        view.Loop().Wake();
     });
-    view.WaitUntil([&] {
+    view.Loop().WaitUntil([&] {
         if (!events.seen.empty()) {
             cancelled = true;
         }
@@ -334,18 +334,18 @@ TEST_F(JsonConsoleViewTest, AHeldUserLetsTheWindowsServeWorkers) {
     user.holdBeforeAct = std::chrono::minutes(5);
     JsonConsoleView& view = View(std::move(user));
     bool done = false;
-    std::thread worker([&] { EXPECT_TRUE(view.InvokeSync([&] { done = true; })); });
-    view.WaitForUser([&] { return done; });
+    std::thread worker([&] { EXPECT_TRUE(view.Loop().InvokeSync([&] { done = true; })); });
+    view.Loop().WaitForUser([&] { return done; });
     worker.join();
     EXPECT_TRUE(events.seen.empty());
 }
 
 TEST_F(JsonConsoleViewTest, CallsFailOnceTheWindowsAreGoing) {
     JsonConsoleView& view = View();
-    view.ShutDown();
-    view.ShutDown();
+    view.Loop().ShutDown();
+    view.Loop().ShutDown();
     bool ran = false;
-    std::thread worker([&] { EXPECT_FALSE(view.InvokeSync([&] { ran = true; })); });
+    std::thread worker([&] { EXPECT_FALSE(view.Loop().InvokeSync([&] { ran = true; })); });
     worker.join();
     EXPECT_FALSE(ran);
     EXPECT_EQ(Calls("ShutDown").size(), 1u);
