@@ -3,14 +3,13 @@
 #include <utility>
 
 #include "flows/button_rules.h"
-#include "flows/dialog_port.h"
 #include "flows/get_update_info.h"
 #include "flows/layout_scale.h"
-#include "flows/presenter_port.h"
 #include "flows/run_context.h"
 #include "flows/scoped_flag.h"
 #include "flows/update_file_checks.h"
 #include "flows/updates_folder.h"
+#include "install/run_and_wait.h"
 #include "install/shell_run.h"
 #include "platform/locale_info.h"
 #include "settings/ignored_versions.h"
@@ -61,10 +60,14 @@ DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, Services
       view_(view),
       services_(std::move(services)),
       decimalSeparator_(services_.decimalSeparator.value_or(LocaleDecimalSeparator())),
-      port_(std::make_unique<PresenterPort>(*this, view)),
       options_(context, view, decimalSeparator_) {
     if (!services_.check) {
-        services_.check = [](RunContext& run, DialogPort& port) { GetUpdateInfo(run, port); };
+        services_.check = [this](RunContext& run) {
+            const KeepAliveWait keepAlive{
+                [this](const std::function<bool()>& done) { view_.WaitUntil(done); },
+                [this] { view_.Wake(); }};
+            return GetUpdateInfo(run, keepAlive);
+        };
     }
     if (!services_.shell) {
         services_.shell = [this](const ShellExecuteRequest& request) {
@@ -72,7 +75,7 @@ DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, Services
                 ShellRun(context_.Texts(), request.operation, request.fileName, request.parameters,
                          request.directory, request.showCommand, request.owner);
             if (!result.started) {
-                ShowWarning(*port_, result.warning);
+                ShowWarning(result.warning, BoxOwner::MainWindow);
             }
             return result.started;
         };
@@ -108,10 +111,6 @@ DialogPresenter::ButtonShown& DialogPresenter::Button(DialogButton button) {
 
 void DialogPresenter::SetUpdateActions(UpdateActions* actions) {
     actions_ = actions;
-}
-
-DialogPort& DialogPresenter::Port() {
-    return *port_;
 }
 
 void DialogPresenter::PrepareDialog() {
@@ -193,7 +192,7 @@ void DialogPresenter::ShowPage(DialogPage page) {
     {
         const DepthScope depth(switchDepth_);
         pendingPress_.reset();
-        context_.PreviousPage = activePage_;
+        previousPage_ = activePage_;
         activePage_ = page;
         view_.ShowPage(page);
         FillPage(page);
@@ -244,6 +243,18 @@ void DialogPresenter::SetButtonsAfterSwitch(DialogPage page) {
     if (plan.enterOptions) {
         options_.Enter();
     }
+    ApplyButtonChanges(plan);
+    if (plan.showErrorPage) {
+        ShowPage(DialogPage::Error);
+        return;
+    }
+    SetDefaultButton(plan.defaultButton);
+    if (plan.autoPress) {
+        pendingPress_ = PendingPress{*plan.autoPress, page};
+    }
+}
+
+void DialogPresenter::ApplyButtonChanges(const ButtonPlan& plan) {
     for (const DialogButton button :
          {DialogButton::Options, DialogButton::CancelOk, DialogButton::Download}) {
         const ButtonChange& change = plan[button];
@@ -253,14 +264,6 @@ void DialogPresenter::SetButtonsAfterSwitch(DialogPage page) {
         if (change.visible) {
             SetButtonVisible(button, *change.visible);
         }
-    }
-    if (plan.showErrorPage) {
-        ShowPage(DialogPage::Error);
-        return;
-    }
-    SetDefaultButton(plan.defaultButton);
-    if (plan.autoPress) {
-        pendingPress_ = PendingPress{*plan.autoPress, page};
     }
 }
 
@@ -330,8 +333,41 @@ void DialogPresenter::HandlePendingEvents() {
     view_.HandlePendingEvents();
 }
 
-MessageAnswer DialogPresenter::ShowMessage(const MessageRequest& request, BoxOwner owner) {
-    return view_.ShowMessage(request, owner);
+void DialogPresenter::ShowWarning(const std::string& text, BoxOwner owner) {
+    view_.ShowMessage({text, "", MessageIcon::Warning, MessageButtons::Ok, MessageAnswer::Ok},
+                      owner);
+}
+
+void DialogPresenter::ShowError(const std::string& text, const std::string& caption,
+                                BoxOwner owner) {
+    view_.ShowMessage({text, caption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok},
+                      owner);
+}
+
+void DialogPresenter::ShowInformation(const std::string& text, const std::string& caption,
+                                      BoxOwner owner) {
+    view_.ShowMessage(
+        {text, caption, MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok}, owner);
+}
+
+void DialogPresenter::ShowNotice(const std::string& text, const std::string& caption,
+                                 BoxOwner owner) {
+    view_.ShowMessage({text, caption, MessageIcon::None, MessageButtons::Ok, MessageAnswer::Ok},
+                      owner);
+}
+
+bool DialogPresenter::AskYesNo(const std::string& text, const std::string& caption,
+                               bool defaultNo, BoxOwner owner) {
+    return view_.ShowMessage({text, caption, MessageIcon::Question, MessageButtons::YesNo,
+                              defaultNo ? MessageAnswer::No : MessageAnswer::Yes},
+                             owner) == MessageAnswer::Yes;
+}
+
+MessageAnswer DialogPresenter::AskYesNoCancel(const std::string& text, const std::string& caption,
+                                              BoxOwner owner) {
+    return view_.ShowMessage(
+        {text, caption, MessageIcon::Question, MessageButtons::YesNoCancel, MessageAnswer::Yes},
+        owner);
 }
 
 std::optional<std::filesystem::path> DialogPresenter::BrowseForFolder(
@@ -428,7 +464,7 @@ void DialogPresenter::PressCancelOk() {
             context_.DownloadCancelled = true;
             CancelRunningWorker(context_);
             if (!context_.Info.ForceUpdate) {
-                ShowPage(context_.PreviousPage);
+                ShowPage(previousPage_);
                 return;
             }
             break;
@@ -447,12 +483,13 @@ void DialogPresenter::PressCancelOk() {
 }
 
 void DialogPresenter::LeaveOptionsPage() {
-    if (!options_.TakeOverProxy(title_)) {
+    if (const auto error = options_.TakeOverProxy()) {
+        ShowError(*error, title_, BoxOwner::Dialog);
         return;
     }
     if (context_.IgnoredListChanged) {
         SaveIgnoredList();
-        if (context_.PreviousPage == DialogPage::Information) {
+        if (previousPage_ == DialogPage::Information) {
             if (!flowRunning_) {
                 RunFlow([this] { RepeatCheck(); });
                 context_.IgnoredListChanged = false;
@@ -463,11 +500,36 @@ void DialogPresenter::LeaveOptionsPage() {
             checkAfterFlow_ = true;
         }
     }
-    ShowPage(context_.PreviousPage);
+    ShowPage(previousPage_);
 }
 
 void DialogPresenter::RunUpdateCheck() {
-    services_.check(context_, *port_);
+    const TLocalizer& texts = context_.Texts();
+    if (!context_.Config.Expired) {
+        ApplyButtonChanges(PlanCheckCaptions(true, context_.UpdateState, texts));
+    }
+    ApplyCheckOutcome(services_.check(context_));
+}
+
+void DialogPresenter::ApplyCheckOutcome(const CheckOutcome& outcome) {
+    if (outcome.runEnded) {
+        return;
+    }
+    if (outcome.expired) {
+        SetLabelText(DialogLabel::UpdateInfo, outcome.updatePageText);
+        return;
+    }
+    context_.UpdateState = outcome.state;
+    SetTitle(outcome.title);
+    SetMirrorList(outcome.mirrorNames, outcome.markedMirror);
+    // A choice of one is none.
+    SetMirrorGroupVisible(outcome.mirrorNames.size() >= 2);
+    SetLabelText(DialogLabel::UpdateInfo, outcome.updatePageText);
+    if (outcome.state == TUpdateState::Error || outcome.state == TUpdateState::Checking) {
+        context_.ErrorPageText = outcome.errorPageText;
+        SetLabelText(DialogLabel::Error, context_.ErrorPageText);
+    }
+    ApplyButtonChanges(PlanCheckCaptions(false, outcome.state, context_.Texts()));
 }
 
 void DialogPresenter::RepeatCheck() {
@@ -540,7 +602,8 @@ void DialogPresenter::OnLinkClicked(const std::string& target) {
         if (!IsOpenableAddress(target)) {
             // Refused here rather than by the shell, but to the user it is the same failed
             // link.
-            ShowWarning(*port_, ShellRunWarning(context_.Texts(), target, kShellNoAssociation));
+            ShowWarning(ShellRunWarning(context_.Texts(), target, kShellNoAssociation),
+                        BoxOwner::MainWindow);
             return;
         }
         ShellExecuteRequest open;

@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "download/client_proxy.h"
-#include "flows/dialog_port.h"
 #include "flows/run_context.h"
+#include "install/run_and_wait.h"
 #include "net/http_client.h"
 #include "text/encoding.h"
 #include "text/string_utils.h"
@@ -545,10 +545,10 @@ void TGetInfoThread::Unpublish() {
     activeCancel_.reset();
 }
 
-GetInfoResult RunGetInfoThread(RunContext& context, DialogPort& port) {
+GetInfoResult RunGetInfoThread(RunContext& context, const KeepAliveWait& keepAlive) {
     TGetInfoThread worker(context);
-    worker.Start([&port] { port.Wake(); });
-    port.WaitUntil([&] { return worker.Finished() || context.ExitRequested.load(); });
+    worker.Start([&keepAlive] { keepAlive.wake(); });
+    keepAlive.wait([&] { return worker.Finished() || context.ExitRequested.load(); });
     if (!worker.Finished()) {
         if (!worker.Stop(kWorkerShutdownWait)) {
             return {};

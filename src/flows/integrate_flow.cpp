@@ -26,10 +26,8 @@ std::optional<fs::path> ChooseSetupFolder(const TLocalizer& texts, DialogPresent
     if (setupPath && !setupPath->empty() && fs::is_regular_file(*setupPath, ec)) {
         const fs::path offered = OfferedSetupFolder(*setupPath);
         const MessageAnswer answer =
-            presenter.ShowMessage({FormatText(texts.IntegrateFoudSetupPath, {PathToUtf8(offered)}),
-                                   texts.IntegrateFoudSetupPathCaption, MessageIcon::Question,
-                                   MessageButtons::YesNoCancel, MessageAnswer::Yes},
-                                  BoxOwner::Dialog);
+            presenter.AskYesNoCancel(FormatText(texts.IntegrateFoudSetupPath, {PathToUtf8(offered)}),
+                                     texts.IntegrateFoudSetupPathCaption, BoxOwner::Dialog);
         if (answer == MessageAnswer::Yes) {
             return offered;
         }
@@ -43,9 +41,7 @@ std::optional<fs::path> ChooseSetupFolder(const TLocalizer& texts, DialogPresent
 void ReportOutcome(const TLocalizer& texts, DialogPresenter& presenter,
                    const IntegrationResult& result) {
     if (result.Result) {
-        presenter.ShowMessage({texts.IntegrateDone, texts.IntegrateDoneCapt,
-                               MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok},
-                              BoxOwner::Dialog);
+        presenter.ShowInformation(texts.IntegrateDone, texts.IntegrateDoneCapt, BoxOwner::Dialog);
         return;
     }
     const std::string* pattern = nullptr;
@@ -59,9 +55,7 @@ void ReportOutcome(const TLocalizer& texts, DialogPresenter& presenter,
         case IntegrationError::None:
             return;  // a failure after the copy is not worth a box of its own
     }
-    presenter.ShowMessage({FormatText(*pattern, {result.ErrorText}), "", MessageIcon::Warning,
-                           MessageButtons::Ok, MessageAnswer::Ok},
-                          BoxOwner::Dialog);
+    presenter.ShowWarning(FormatText(*pattern, {result.ErrorText}), BoxOwner::Dialog);
 }
 
 }  // namespace
@@ -121,10 +115,10 @@ void IntegrateIntoRepack(RunContext& context, DialogPresenter& presenter,
     IntegrationResult result;
     {
         presenter.SetButtonEnabled(DialogButton::CancelOk, false);
-        context.DialogBusy = true;
+        presenter.SetDialogBusy(true);
         const ScopeExit idle([&] {
             presenter.SetButtonEnabled(DialogButton::CancelOk, true);
-            context.DialogBusy = false;
+            presenter.SetDialogBusy(false);
         });
         result = IntegrateUpdate(request, context.Info);
     }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "flows/active_cancel.h"
-#include "flows/dialog_port.h"
 #include "model/update_info.h"
 #include "model/update_state.h"
 #include "net/active_http_client.h"
@@ -43,10 +42,6 @@ struct RunContext {
     TUpdateState UpdateState = TUpdateState::Checking;
     std::filesystem::path PatchFilePath;
     std::string ErrorPageText;
-    // The text of the dialog's update page, as last set by a check.
-    std::string UpdateInfoPageText;
-    // The link of PatchLinks the download uses; -1 when there is none.
-    int MarkedMirror = -1;
 
     std::vector<PublisherPublicKey> TrustedPublisherKeys = BuiltInPublisherKeys();
     RetrievalSettings Retrieval;
@@ -57,12 +52,10 @@ struct RunContext {
     corvane::ActiveHttpClient ActiveHttpClient;
     std::atomic<bool> ExitRequested{false};
     std::atomic<bool> UpdateApplied{false};
-    std::atomic<bool> DialogBusy{false};
     // The download page's Cancel; the download's worker also has its token cancelled.
     std::atomic<bool> DownloadCancelled{false};
     std::atomic<bool> LastDownloadFailed{false};
     bool IgnoredListChanged = false;
-    DialogPage PreviousPage = DialogPage::Checking;
 
     // Seeded once per run; the start mirror and the marked link are drawn from it.
     std::mt19937 Random{std::random_device{}()};

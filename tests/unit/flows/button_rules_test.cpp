@@ -201,7 +201,7 @@ TEST_F(ButtonRules, TheErrorPageAfterAFailedCheckRemembersTheUpdatePage) {
     presenter->ShowPage(kChecking);
     presenter->ShowPage(kInfo);
     EXPECT_EQ(presenter->ActivePage(), kError);
-    EXPECT_EQ(context.PreviousPage, kInfo);
+    EXPECT_EQ(presenter->PreviousPage(), kInfo);
 }
 
 // A forced update found while the dialog is still hidden (the launcher checks behind its
@@ -357,7 +357,7 @@ TEST_F(ButtonRules, ASwitchToTheActivePageDoesNothing) {
     view.calls.clear();
     presenter->ShowPage(kChecking);
     EXPECT_TRUE(view.calls.empty());
-    EXPECT_EQ(context.PreviousPage, kOptions);  // the page the dialog was made with
+    EXPECT_EQ(presenter->PreviousPage(), kOptions);  // the page the dialog was made with
 }
 
 }  // namespace

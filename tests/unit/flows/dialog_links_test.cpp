@@ -102,7 +102,12 @@ TEST_F(DialogLinks, TheDefaultShellRunnerReportsARefusalInAWarningBox) {
     context.Config.Mode = RunMode::UPDATER;
     context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
     DialogPresenter::Services services;
-    services.check = [](RunContext&, DialogPort&) {};
+    // A check that leaves the windows as they are.
+    services.check = [](RunContext&) {
+        CheckOutcome nothing;
+        nothing.runEnded = true;
+        return nothing;
+    };
     services.decimalSeparator = ".";
     // PATH without any opener: the shell has nothing to open the address with.
     testing::ScopedEnv path("PATH", PathToUtf8(dir / "empty"));

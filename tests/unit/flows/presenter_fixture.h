@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flows/dialog_presenter.h"
+#include "flows/get_update_info.h"
 #include "flows/run_context.h"
 #include "support/fake_dialog_view.h"
 #include "support/scoped_env.h"
@@ -58,10 +59,13 @@ class PresenterTest : public ::testing::Test {
         context.Config.Mode = mode;
         context.Localizer.emplace(TUpdaterLanguage::ulEng, mode, "", "Game X");
         DialogPresenter::Services services;
-        services.check = [this](RunContext& run, DialogPort& port) {
+        services.check = [this](RunContext&) {
             ++checks;
-            run.UpdateState = nextCheckState;
-            port.SetLabelText(DialogLabel::UpdateInfo, "checked");
+            CheckOutcome outcome;
+            outcome.state = nextCheckState;
+            outcome.updatePageText = "checked";
+            outcome.title = presenter->Title();
+            return outcome;
         };
         services.shell = [this](const ShellExecuteRequest& request) {
             shellRequests.push_back(request);
