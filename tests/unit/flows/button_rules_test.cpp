@@ -248,6 +248,92 @@ TEST_F(ButtonRules, ADownloadPressWhileADownloadRunsIsIgnored) {
     EXPECT_EQ(presenter->ActivePage(), kInfo);
 }
 
+// The check's own steps: the close button cancels the fetch while it runs and closes once the
+// check has decided (Retry after a failure); what it found lands on its pages, in the title
+// and in the options page's list, which shows for a choice of two or more. An expired release
+// fetches nothing, and a run that ends during the fetch shows nothing of it.
+TEST_F(ButtonRules, TheCheckShowsWhatItFound) {
+    const std::string failure = "Unable to get information about update.";
+    const std::string expiredText = "Lifetime of an update system for this release has expired.";
+    struct CheckCase {
+        const char* name;
+        bool expired;
+        CheckOutcome outcome;
+        std::string closeDuringFetch;
+        std::string closeAfter;
+        std::string downloadAfter;
+        std::string updatePage;
+        std::string errorPage;
+        std::string title;
+        std::vector<std::string> mirrors;
+        int marked;
+        bool groupVisible;
+        TUpdateState state;
+    };
+    const auto outcome = [](TUpdateState state, std::string page, std::string error,
+                            std::vector<std::string> mirrors, int marked, std::string title) {
+        CheckOutcome made;
+        made.state = state;
+        made.updatePageText = std::move(page);
+        made.errorPageText = std::move(error);
+        made.mirrorNames = std::move(mirrors);
+        made.markedMirror = marked;
+        made.title = std::move(title);
+        return made;
+    };
+    CheckOutcome ended;
+    ended.runEnded = true;
+    CheckOutcome expired;
+    expired.expired = true;
+    expired.updatePageText = expiredText;
+    const CheckCase cases[] = {
+        {"an update with two mirrors", false,
+         outcome(kAvailable, "New things", "", {"A", "B"}, 1, "My Game"), "Cancel", "Close", "",
+         "New things", "before", "My Game", {"A", "B"}, 1, true, kAvailable},
+        {"no update, one mirror", false,
+         outcome(TUpdateState::NoUpdate, "Updates not available.", "", {"One"}, 0,
+                 "Game X Updater"),
+         "Cancel", "Close", "", "Updates not available.", "before", "Game X Updater", {"One"}, 0,
+         false, TUpdateState::NoUpdate},
+        {"a failure", false, outcome(TUpdateState::Error, "", failure, {}, -1, "Game X Updater"),
+         "Cancel", "Close", "Retry", "", failure, "Game X Updater", {}, -1, false,
+         TUpdateState::Error},
+        {"the run ended during the fetch", false, ended, "Cancel", "Cancel", "", "before",
+         "before", "Game X Updater", {"old"}, 0, false, TUpdateState::Checking},
+        {"an expired release", true, expired, "Close", "Close", "", expiredText, "before",
+         "Game X Updater", {"old"}, 0, false, TUpdateState::Checking},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.reset();
+        context.UpdateState = TUpdateState::Checking;
+        context.ErrorPageText.clear();
+        context.Config.Expired = c.expired;
+        view.buttons.clear();  // a new dialog's buttons have no captions yet
+        Start();
+        presenter->ShowPage(kChecking);
+        presenter->SetLabelText(DialogLabel::UpdateInfo, "before");
+        presenter->SetLabelText(DialogLabel::Error, "before");
+        presenter->SetMirrorList({"old"}, 0);
+        nextOutcome = c.outcome;
+        std::string closeDuringFetch;
+        duringCheck = [&] { closeDuringFetch = view.buttons[kCancelOk].caption; };
+
+        presenter->RunUpdateCheck();
+        EXPECT_EQ(closeDuringFetch, c.closeDuringFetch);
+        EXPECT_EQ(view.buttons[kCancelOk].caption, c.closeAfter);
+        EXPECT_EQ(view.buttons[kDownload].caption, c.downloadAfter);
+        EXPECT_EQ(view.labels[DialogLabel::UpdateInfo], c.updatePage);
+        EXPECT_EQ(view.labels[DialogLabel::Error], c.errorPage);
+        EXPECT_EQ(view.title, c.title);
+        EXPECT_EQ(view.options.mirrorNames, c.mirrors);
+        EXPECT_EQ(view.options.markedMirror, c.marked);
+        EXPECT_EQ(view.options.mirrorGroupVisible, c.groupVisible);
+        EXPECT_EQ(context.UpdateState, c.state);
+        EXPECT_EQ(context.ErrorPageText, c.state == TUpdateState::Error ? failure : "");
+    }
+}
+
 TEST_F(ButtonRules, RetryOnTheErrorPageRepeatsTheCheck) {
     Start();
     context.UpdateState = TUpdateState::Error;

@@ -36,7 +36,8 @@ class RecordingActions final : public UpdateActions {
 };
 
 // A dialog presenter over the fake view, in English, with the run's folders in a temporary
-// folder and the check and the shell replaced by recorders.
+// folder and the check and the shell replaced by recorders. The check finds nextCheckState
+// with the update page's text "checked", unless a test gives it a whole outcome.
 class PresenterTest : public ::testing::Test {
   protected:
     PresenterTest() {
@@ -61,6 +62,12 @@ class PresenterTest : public ::testing::Test {
         DialogPresenter::Services services;
         services.check = [this](RunContext&) {
             ++checks;
+            if (duringCheck) {
+                duringCheck();
+            }
+            if (nextOutcome) {
+                return *nextOutcome;
+            }
             CheckOutcome outcome;
             outcome.state = nextCheckState;
             outcome.updatePageText = "checked";
@@ -103,6 +110,9 @@ class PresenterTest : public ::testing::Test {
     RecordingActions actions;
     std::vector<ShellExecuteRequest> shellRequests;
     TUpdateState nextCheckState = TUpdateState::NoUpdate;
+    // What the check finds instead of nextCheckState, and what it does while it fetches.
+    std::optional<CheckOutcome> nextOutcome;
+    std::function<void()> duringCheck;
     int checks = 0;
     std::optional<DialogPresenter> presenter;
 };
