@@ -356,8 +356,8 @@ void DialogPresenter::ShowNotice(const std::string& text, const std::string& cap
                       owner);
 }
 
-bool DialogPresenter::AskYesNo(const std::string& text, const std::string& caption,
-                               bool defaultNo, BoxOwner owner) {
+bool DialogPresenter::AskYesNo(const std::string& text, const std::string& caption, bool defaultNo,
+                               BoxOwner owner) {
     return view_.ShowMessage({text, caption, MessageIcon::Question, MessageButtons::YesNo,
                               defaultNo ? MessageAnswer::No : MessageAnswer::Yes},
                              owner) == MessageAnswer::Yes;

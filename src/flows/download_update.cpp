@@ -42,9 +42,8 @@ class WindowChannel final : public DownloadAttemptChannel {
     }
 
     void ShowMessage(const std::string& text) override {
-        (void)view_.InvokeSync([&] {
-            presenter_.ShowNotice(text, presenter_.Title(), BoxOwner::Dialog);
-        });
+        (void)view_.InvokeSync(
+            [&] { presenter_.ShowNotice(text, presenter_.Title(), BoxOwner::Dialog); });
     }
 
     const std::shared_ptr<CancelToken>& Token() override { return token_; }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "install/run_and_wait.h"
 #include "flows/run_context.h"
 #include "flows/update_file_checks.h"
+#include "install/run_and_wait.h"
 #include "settings/ignored_versions.h"
 #include "text/label_markup.h"
 #include "text/path_text.h"
@@ -66,8 +66,8 @@ std::filesystem::path MakePatchFilePath(const std::filesystem::path& updatesDir,
 }
 
 CheckOutcome GetUpdateInfo(RunContext& context, const KeepAliveWait& keepAlive) {
-    return GetUpdateInfo(context,
-                         [&keepAlive](RunContext& run) { return RunGetInfoThread(run, keepAlive); });
+    return GetUpdateInfo(
+        context, [&keepAlive](RunContext& run) { return RunGetInfoThread(run, keepAlive); });
 }
 
 CheckOutcome GetUpdateInfo(RunContext& context, const InfoRetrieval& retrieval) {

@@ -25,9 +25,9 @@ std::optional<fs::path> ChooseSetupFolder(const TLocalizer& texts, DialogPresent
     std::error_code ec;
     if (setupPath && !setupPath->empty() && fs::is_regular_file(*setupPath, ec)) {
         const fs::path offered = OfferedSetupFolder(*setupPath);
-        const MessageAnswer answer =
-            presenter.AskYesNoCancel(FormatText(texts.IntegrateFoudSetupPath, {PathToUtf8(offered)}),
-                                     texts.IntegrateFoudSetupPathCaption, BoxOwner::Dialog);
+        const MessageAnswer answer = presenter.AskYesNoCancel(
+            FormatText(texts.IntegrateFoudSetupPath, {PathToUtf8(offered)}),
+            texts.IntegrateFoudSetupPathCaption, BoxOwner::Dialog);
         if (answer == MessageAnswer::Yes) {
             return offered;
         }

@@ -229,9 +229,7 @@ class UpdaterRun {
         return true;
     }
 
-    void Warn(const std::string& text) {
-        presenter_.ShowWarning(text, BoxOwner::MainWindow);
-    }
+    void Warn(const std::string& text) { presenter_.ShowWarning(text, BoxOwner::MainWindow); }
 
     void ShowRunError(const std::string& text) {
         try {

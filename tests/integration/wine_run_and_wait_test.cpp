@@ -47,8 +47,8 @@ class WineRunAndWaitTest : public ::testing::Test {
 TEST_F(WineRunAndWaitTest, TheExitCodeArrivesWhole) {
     for (const std::int32_t expected : {10003, 0, 1, 256, -2}) {
         std::int32_t code = 12345;
-        ASSERT_TRUE(RunAndWait(wait_.Wait(), folder_ / "setup.exe",
-                               std::to_string(expected), {}, code));
+        ASSERT_TRUE(
+            RunAndWait(wait_.Wait(), folder_ / "setup.exe", std::to_string(expected), {}, code));
         EXPECT_EQ(code, expected);
     }
     EXPECT_GE(wait_.waits, 1);

@@ -36,8 +36,8 @@ class Win32RunAndWaitTest : public ::testing::Test {
 TEST_F(Win32RunAndWaitTest, TheExitCodeArrivesWhole) {
     for (const std::int32_t expected : {10003, 0, 256, -2}) {
         std::int32_t code = 12345;
-        ASSERT_TRUE(RunAndWait(wait_.Wait(), folder_ / "setup.exe",
-                               std::to_string(expected), {}, code));
+        ASSERT_TRUE(
+            RunAndWait(wait_.Wait(), folder_ / "setup.exe", std::to_string(expected), {}, code));
         EXPECT_EQ(code, expected);
     }
 }
@@ -57,8 +57,8 @@ TEST_F(Win32RunAndWaitTest, AProgramThatCannotStartGivesTheSystemsErrorCode) {
     std::int32_t code = 0;
     EXPECT_FALSE(RunAndWait(wait_.Wait(), folder_ / "missing.exe", "", {}, code));
     EXPECT_EQ(code, ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(RunAndWait(wait_.Wait(), folder_ / "setup.exe", "",
-                            folder_ / "no-such-folder", code));
+    EXPECT_FALSE(
+        RunAndWait(wait_.Wait(), folder_ / "setup.exe", "", folder_ / "no-such-folder", code));
     EXPECT_NE(code, 0);
 }
 

@@ -12,11 +12,11 @@
 #include "platform/user_folders.h"
 #include "retrieval_options.h"
 #include "startup/command_line.h"
+#include "text/label_markup.h"
 #include "text/path_text.h"
 #include "text/string_utils.h"
 #include "tool_options.h"
 #include "update_info_json.h"
-#include "text/label_markup.h"
 #include "updateinfo/file_sha256.h"
 
 namespace corvane::publish {

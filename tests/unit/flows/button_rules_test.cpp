@@ -254,22 +254,6 @@ TEST_F(ButtonRules, ADownloadPressWhileADownloadRunsIsIgnored) {
 // fetches nothing, and a run that ends during the fetch shows nothing of it.
 TEST_F(ButtonRules, TheCheckShowsWhatItFound) {
     const std::string failure = "Unable to get information about update.";
-    const std::string expiredText = "Lifetime of an update system for this release has expired.";
-    struct CheckCase {
-        const char* name;
-        bool expired;
-        CheckOutcome outcome;
-        std::string closeDuringFetch;
-        std::string closeAfter;
-        std::string downloadAfter;
-        std::string updatePage;
-        std::string errorPage;
-        std::string title;
-        std::vector<std::string> mirrors;
-        int marked;
-        bool groupVisible;
-        TUpdateState state;
-    };
     const auto outcome = [](TUpdateState state, std::string page, std::string error,
                             std::vector<std::string> mirrors, int marked, std::string title) {
         CheckOutcome made;
@@ -285,23 +269,30 @@ TEST_F(ButtonRules, TheCheckShowsWhatItFound) {
     ended.runEnded = true;
     CheckOutcome expired;
     expired.expired = true;
-    expired.updatePageText = expiredText;
+    expired.updatePageText = "Lifetime of an update system for this release has expired.";
+    enum class Shows { All, UpdatePageOnly, Nothing };
+    struct CheckCase {
+        const char* name;
+        bool expired;
+        CheckOutcome outcome;
+        Shows shows;
+        std::string closeDuringFetch;
+        std::string closeAfter;
+        std::string downloadAfter;
+        bool groupVisible;
+    };
     const CheckCase cases[] = {
         {"an update with two mirrors", false,
-         outcome(kAvailable, "New things", "", {"A", "B"}, 1, "My Game"), "Cancel", "Close", "",
-         "New things", "before", "My Game", {"A", "B"}, 1, true, kAvailable},
+         outcome(kAvailable, "New things", "", {"A", "B"}, 1, "My Game"), Shows::All, "Cancel",
+         "Close", "", true},
         {"no update, one mirror", false,
-         outcome(TUpdateState::NoUpdate, "Updates not available.", "", {"One"}, 0,
-                 "Game X Updater"),
-         "Cancel", "Close", "", "Updates not available.", "before", "Game X Updater", {"One"}, 0,
-         false, TUpdateState::NoUpdate},
+         outcome(TUpdateState::NoUpdate, "Updates not available.", "", {"One"}, 0, "Game X"),
+         Shows::All, "Cancel", "Close", "", false},
         {"a failure", false, outcome(TUpdateState::Error, "", failure, {}, -1, "Game X Updater"),
-         "Cancel", "Close", "Retry", "", failure, "Game X Updater", {}, -1, false,
-         TUpdateState::Error},
-        {"the run ended during the fetch", false, ended, "Cancel", "Cancel", "", "before",
-         "before", "Game X Updater", {"old"}, 0, false, TUpdateState::Checking},
-        {"an expired release", true, expired, "Close", "Close", "", expiredText, "before",
-         "Game X Updater", {"old"}, 0, false, TUpdateState::Checking},
+         Shows::All, "Cancel", "Close", "Retry", false},
+        {"the run ended during the fetch", false, ended, Shows::Nothing, "Cancel", "Cancel", "",
+         false},
+        {"an expired release", true, expired, Shows::UpdatePageOnly, "Close", "Close", "", false},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,14 +314,18 @@ TEST_F(ButtonRules, TheCheckShowsWhatItFound) {
         EXPECT_EQ(closeDuringFetch, c.closeDuringFetch);
         EXPECT_EQ(view.buttons[kCancelOk].caption, c.closeAfter);
         EXPECT_EQ(view.buttons[kDownload].caption, c.downloadAfter);
-        EXPECT_EQ(view.labels[DialogLabel::UpdateInfo], c.updatePage);
-        EXPECT_EQ(view.labels[DialogLabel::Error], c.errorPage);
-        EXPECT_EQ(view.title, c.title);
-        EXPECT_EQ(view.options.mirrorNames, c.mirrors);
-        EXPECT_EQ(view.options.markedMirror, c.marked);
+        EXPECT_EQ(view.labels[DialogLabel::UpdateInfo],
+                  c.shows == Shows::Nothing ? "before" : c.outcome.updatePageText);
+        const bool all = c.shows == Shows::All;
+        const bool failed = all && c.outcome.state == TUpdateState::Error;
+        EXPECT_EQ(view.labels[DialogLabel::Error], failed ? failure : "before");
+        EXPECT_EQ(context.ErrorPageText, failed ? failure : "");
+        EXPECT_EQ(context.UpdateState, all ? c.outcome.state : TUpdateState::Checking);
+        EXPECT_EQ(view.title, all ? c.outcome.title : "Game X Updater");
+        EXPECT_EQ(view.options.mirrorNames,
+                  all ? c.outcome.mirrorNames : std::vector<std::string>{"old"});
+        EXPECT_EQ(view.options.markedMirror, all ? c.outcome.markedMirror : 0);
         EXPECT_EQ(view.options.mirrorGroupVisible, c.groupVisible);
-        EXPECT_EQ(context.UpdateState, c.state);
-        EXPECT_EQ(context.ErrorPageText, c.state == TUpdateState::Error ? failure : "");
     }
 }
 

@@ -182,8 +182,7 @@ TEST_F(GetUpdateInfoTest, AnExpiredReleaseFetchesNothing) {
     EXPECT_EQ(retrievals, 0);
     EXPECT_TRUE(outcome.expired);
     EXPECT_EQ(outcome.state, TUpdateState::Checking);
-    EXPECT_EQ(outcome.updatePageText,
-              "Lifetime of an update system for this release has expired.");
+    EXPECT_EQ(outcome.updatePageText, "Lifetime of an update system for this release has expired.");
 }
 
 TEST_F(GetUpdateInfoTest, ClosingTheWindowDuringTheFetchChangesNothing) {

@@ -27,8 +27,7 @@ TEST(PatchInstallerProgramTest, EndsWithTheChosenCodeAndChangesTheGameOnlyOnSucc
             "/VERYSILENT /SP- \"/DIR=" + game.string() +
             "\" /FILE=game.ver /TEXT=13 /LOG=args.txt /EXITCODE=" + std::to_string(expected);
         std::int32_t code = -7;
-        ASSERT_TRUE(
-            RunAndWait(wait.Wait(), updates / "Update_13", params, {}, code));
+        ASSERT_TRUE(RunAndWait(wait.Wait(), updates / "Update_13", params, {}, code));
         EXPECT_EQ(code, expected);
         // The log lies in the program's folder, where it runs.
         EXPECT_EQ(testing::ReadBytes(updates / "args.txt"),

@@ -51,8 +51,8 @@ TEST_F(RunAndWaitTest, PassesTheParametersByWindowsRulesAndRunsInTheProgramsFold
     EXPECT_EQ(fs::canonical(folder), fs::canonical(dir_ / "with space"));
 
     fs::create_directories(dir_ / "elsewhere");
-    ASSERT_TRUE(RunAndWait(wait_.Wait(), dir_ / "with space" / "setup", "",
-                           dir_ / "elsewhere", code));
+    ASSERT_TRUE(
+        RunAndWait(wait_.Wait(), dir_ / "with space" / "setup", "", dir_ / "elsewhere", code));
     EXPECT_TRUE(fs::exists(dir_ / "elsewhere" / "cwd.txt"));
 }
 
