@@ -91,4 +91,17 @@ ButtonPlan PlanButtons(const ButtonRuleInputs& inputs, const TLocalizer& texts) 
     return plan;
 }
 
+ButtonPlan PlanCheckCaptions(bool fetching, TUpdateState state, const TLocalizer& texts) {
+    ButtonPlan plan;
+    if (fetching) {
+        plan[DialogButton::CancelOk].caption = texts.BtnCancel;
+        return plan;
+    }
+    plan[DialogButton::CancelOk].caption = texts.BtnClose;
+    if (state == TUpdateState::Error) {
+        plan[DialogButton::Download].caption = texts.BtnRetry;
+    }
+    return plan;
+}
+
 }  // namespace corvane

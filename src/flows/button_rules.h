@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "flows/dialog_port.h"
+#include "flows/dialog_types.h"
 #include "model/run_mode.h"
 #include "model/update_info.h"
 #include "model/update_state.h"
@@ -54,5 +54,10 @@ struct ButtonRuleInputs {
 };
 
 ButtonPlan PlanButtons(const ButtonRuleInputs& inputs, const TLocalizer& texts);
+
+// What the update check's own steps make of the captions, on the page the check shows: while
+// it fetches, the close button cancels the fetch; once it has decided, the button closes again,
+// and after a failure the download button offers the check once more.
+ButtonPlan PlanCheckCaptions(bool fetching, TUpdateState state, const TLocalizer& texts);
 
 }  // namespace corvane

@@ -32,7 +32,7 @@ bool DialogPresenter::RunClosing() {
     }
     // While the installer runs or the .torrent file is handed over, and while a closing
     // already asks its questions, the dialog stays.
-    if (context_.DialogBusy || closing_) {
+    if (dialogBusy_ || closing_) {
         return false;
     }
     const ScopedFlag closing(closing_);
@@ -75,9 +75,7 @@ bool DialogPresenter::RunClosing() {
 
 bool DialogPresenter::AskIgnoreUpdate() {
     const TLocalizer& texts = context_.Texts();
-    return view_.ShowMessage({texts.IgnoreMsgText, texts.IgnoreMsgCaption, MessageIcon::Question,
-                              MessageButtons::YesNo, MessageAnswer::No},
-                             BoxOwner::Dialog) == MessageAnswer::Yes;
+    return AskYesNo(texts.IgnoreMsgText, texts.IgnoreMsgCaption, true, BoxOwner::Dialog);
 }
 
 std::optional<std::filesystem::path> DialogPresenter::SettingsFile(
@@ -99,8 +97,7 @@ void DialogPresenter::SaveIgnoredList() {
 
 void DialogPresenter::ShowWriteErrors(const SettingsWriteResult& result) {
     for (const std::string& error : result.errors) {
-        view_.ShowMessage({error, "", MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok},
-                          BoxOwner::MainWindow);
+        ShowError(error, "", BoxOwner::MainWindow);
     }
 }
 

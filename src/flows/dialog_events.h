@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flows/dialog_port.h"
+#include "flows/dialog_types.h"
 
 namespace corvane {
 

@@ -4,12 +4,12 @@
 
 #include "flows/button_rules.h"
 #include "flows/dialog_placement.h"
-#include "flows/dialog_port.h"
 #include "flows/get_update_info.h"
-#include "flows/presenter_port.h"
 #include "flows/run_context.h"
 #include "flows/threading/scoped_flag.h"
 #include "flows/update_file_checks.h"
+#include "install/run_and_wait.h"
+#include "install/updates_folder.h"
 #include "install/shell_run.h"
 #include "install/updates_folder.h"
 #include "platform/locale_info.h"
@@ -63,13 +63,17 @@ DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, UiLoop& 
       loop_(loop),
       services_(std::move(services)),
       decimalSeparator_(services_.decimalSeparator.value_or(LocaleDecimalSeparator())),
-      port_(std::make_unique<PresenterPort>(*this, loop)),
       options_(context, view, decimalSeparator_) {
     if (!services_.check) {
-        services_.check = [](RunContext& run, DialogPort& port) { GetUpdateInfo(run, port); };
+        services_.check = [this](RunContext& run) {
+            const KeepAliveWait keepAlive{
+                [this](const std::function<bool()>& done) { view_.WaitUntil(done); },
+                [this] { view_.Wake(); }};
+            return GetUpdateInfo(run, keepAlive);
+        };
     }
     if (!services_.shell) {
-        services_.shell = ProgramShellRunner(context_, view_);
+        services_.shell = ProgramShellRunner(context_);
     }
     view_.AttachEvents(this);
     // The pictures that never change; the update page's is chosen when it shows.
@@ -102,10 +106,6 @@ DialogPresenter::ButtonShown& DialogPresenter::Button(DialogButton button) {
 
 void DialogPresenter::SetUpdateActions(UpdateActions* actions) {
     actions_ = actions;
-}
-
-DialogPort& DialogPresenter::Port() {
-    return *port_;
 }
 
 void DialogPresenter::PrepareDialog() {
@@ -187,7 +187,7 @@ void DialogPresenter::ShowPage(DialogPage page) {
     {
         const DepthScope depth(switchDepth_);
         pendingPress_.reset();
-        context_.PreviousPage = activePage_;
+        previousPage_ = activePage_;
         activePage_ = page;
         view_.ShowPage(page);
         FillPage(page);
@@ -238,6 +238,18 @@ void DialogPresenter::SetButtonsAfterSwitch(DialogPage page) {
     if (plan.enterOptions) {
         options_.Enter();
     }
+    ApplyButtonChanges(plan);
+    if (plan.showErrorPage) {
+        ShowPage(DialogPage::Error);
+        return;
+    }
+    SetDefaultButton(plan.defaultButton);
+    if (plan.autoPress) {
+        pendingPress_ = PendingPress{*plan.autoPress, page};
+    }
+}
+
+void DialogPresenter::ApplyButtonChanges(const ButtonPlan& plan) {
     for (const DialogButton button :
          {DialogButton::Options, DialogButton::CancelOk, DialogButton::Download}) {
         const ButtonChange& change = plan[button];
@@ -247,14 +259,6 @@ void DialogPresenter::SetButtonsAfterSwitch(DialogPage page) {
         if (change.visible) {
             SetButtonVisible(button, *change.visible);
         }
-    }
-    if (plan.showErrorPage) {
-        ShowPage(DialogPage::Error);
-        return;
-    }
-    SetDefaultButton(plan.defaultButton);
-    if (plan.autoPress) {
-        pendingPress_ = PendingPress{*plan.autoPress, page};
     }
 }
 
@@ -324,8 +328,41 @@ void DialogPresenter::HandlePendingEvents() {
     loop_.HandlePendingEvents();
 }
 
-MessageAnswer DialogPresenter::ShowMessage(const MessageRequest& request, BoxOwner owner) {
-    return view_.ShowMessage(request, owner);
+void DialogPresenter::ShowWarning(const std::string& text, BoxOwner owner) {
+    view_.ShowMessage({text, "", MessageIcon::Warning, MessageButtons::Ok, MessageAnswer::Ok},
+                      owner);
+}
+
+void DialogPresenter::ShowError(const std::string& text, const std::string& caption,
+                                BoxOwner owner) {
+    view_.ShowMessage({text, caption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok},
+                      owner);
+}
+
+void DialogPresenter::ShowInformation(const std::string& text, const std::string& caption,
+                                      BoxOwner owner) {
+    view_.ShowMessage(
+        {text, caption, MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok}, owner);
+}
+
+void DialogPresenter::ShowNotice(const std::string& text, const std::string& caption,
+                                 BoxOwner owner) {
+    view_.ShowMessage({text, caption, MessageIcon::None, MessageButtons::Ok, MessageAnswer::Ok},
+                      owner);
+}
+
+bool DialogPresenter::AskYesNo(const std::string& text, const std::string& caption, bool defaultNo,
+                               BoxOwner owner) {
+    return view_.ShowMessage({text, caption, MessageIcon::Question, MessageButtons::YesNo,
+                              defaultNo ? MessageAnswer::No : MessageAnswer::Yes},
+                             owner) == MessageAnswer::Yes;
+}
+
+MessageAnswer DialogPresenter::AskYesNoCancel(const std::string& text, const std::string& caption,
+                                              BoxOwner owner) {
+    return view_.ShowMessage(
+        {text, caption, MessageIcon::Question, MessageButtons::YesNoCancel, MessageAnswer::Yes},
+        owner);
 }
 
 std::optional<std::filesystem::path> DialogPresenter::BrowseForFolder(
@@ -422,7 +459,7 @@ void DialogPresenter::PressCancelOk() {
             context_.DownloadCancelled = true;
             CancelRunningWorker(context_);
             if (!context_.Info.ForceUpdate) {
-                ShowPage(context_.PreviousPage);
+                ShowPage(previousPage_);
                 return;
             }
             break;
@@ -441,12 +478,13 @@ void DialogPresenter::PressCancelOk() {
 }
 
 void DialogPresenter::LeaveOptionsPage() {
-    if (!options_.TakeOverProxy(title_)) {
+    if (const auto error = options_.TakeOverProxy()) {
+        ShowError(*error, title_, BoxOwner::Dialog);
         return;
     }
     if (context_.IgnoredListChanged) {
         SaveIgnoredList();
-        if (context_.PreviousPage == DialogPage::Information) {
+        if (previousPage_ == DialogPage::Information) {
             if (!flowRunning_) {
                 RunFlow([this] { RepeatCheck(); });
                 context_.IgnoredListChanged = false;
@@ -457,11 +495,36 @@ void DialogPresenter::LeaveOptionsPage() {
             checkAfterFlow_ = true;
         }
     }
-    ShowPage(context_.PreviousPage);
+    ShowPage(previousPage_);
 }
 
 void DialogPresenter::RunUpdateCheck() {
-    services_.check(context_, *port_);
+    const TLocalizer& texts = context_.Texts();
+    if (!context_.Config.Expired) {
+        ApplyButtonChanges(PlanCheckCaptions(true, context_.UpdateState, texts));
+    }
+    ApplyCheckOutcome(services_.check(context_));
+}
+
+void DialogPresenter::ApplyCheckOutcome(const CheckOutcome& outcome) {
+    if (outcome.runEnded) {
+        return;
+    }
+    if (outcome.expired) {
+        SetLabelText(DialogLabel::UpdateInfo, outcome.updatePageText);
+        return;
+    }
+    context_.UpdateState = outcome.state;
+    SetTitle(outcome.title);
+    SetMirrorList(outcome.mirrorNames, outcome.markedMirror);
+    // A choice of one is none.
+    SetMirrorGroupVisible(outcome.mirrorNames.size() >= 2);
+    SetLabelText(DialogLabel::UpdateInfo, outcome.updatePageText);
+    if (outcome.state == TUpdateState::Error || outcome.state == TUpdateState::Checking) {
+        context_.ErrorPageText = outcome.errorPageText;
+        SetLabelText(DialogLabel::Error, context_.ErrorPageText);
+    }
+    ApplyButtonChanges(PlanCheckCaptions(false, outcome.state, context_.Texts()));
 }
 
 void DialogPresenter::RepeatCheck() {
@@ -534,7 +597,8 @@ void DialogPresenter::OnLinkClicked(const std::string& target) {
         if (!IsOpenableAddress(target)) {
             // Refused here rather than by the shell, but to the user it is the same failed
             // link.
-            ShowWarning(*port_, ShellRunWarning(context_.Texts(), target, kShellNoAssociation));
+            ShowWarning(ShellRunWarning(context_.Texts(), target, kShellNoAssociation),
+                        BoxOwner::MainWindow);
             return;
         }
         ShellExecuteRequest open;
@@ -545,7 +609,11 @@ void DialogPresenter::OnLinkClicked(const std::string& target) {
 }
 
 bool DialogPresenter::RunShell(const ShellExecuteRequest& request) {
-    return services_.shell(request);
+    const ShellRunResult result = services_.shell(request);
+    if (!result.ok) {
+        ShowWarning(result.error, BoxOwner::MainWindow);
+    }
+    return result.ok;
 }
 
 void DialogPresenter::OnProxyToggled(bool checked) {

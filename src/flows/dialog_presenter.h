@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +20,9 @@
 
 namespace corvane {
 
+struct ButtonPlan;
+struct CheckOutcome;
 struct RunContext;
-class PresenterPort;
 class TLocalizer;
 
 // The one owner of the windows' state and rules: which page shows with which picture and
@@ -32,8 +32,9 @@ class TLocalizer;
 // through DialogEvents. Everything here runs on the windows' thread.
 class DialogPresenter final : public DialogEvents {
   public:
-    // The update check; the program's is GetUpdateInfo.
-    using UpdateCheck = std::function<void(RunContext&, DialogPort&)>;
+    // The update check; the program's is GetUpdateInfo, with the windows kept alive while it
+    // fetches.
+    using UpdateCheck = std::function<CheckOutcome(RunContext&)>;
 
     struct Services {
         UpdateCheck check;
@@ -53,10 +54,6 @@ class DialogPresenter final : public DialogEvents {
     // Set once the download and integration flows exist; without them their button and link
     // do nothing.
     void SetUpdateActions(UpdateActions* actions);
-    // For the flows that speak the older DialogPort: the check, the shell runner, the
-    // startup's boxes. Pages, texts and buttons set through it pass through the rules here.
-    DialogPort& Port();
-
     // The run's steps.
     // Before the dialog is first shown: the options page and the folder browser's status.
     void PrepareDialog();
@@ -80,8 +77,8 @@ class DialogPresenter final : public DialogEvents {
     void HideProgressWindow();
     // The run ends: every animation stops.
     void StopAnimations();
-    // The update check of the run's start, through the check of the services; the pages are
-    // the run's to switch.
+    // The update check of the run's start, through the check of the services, and what it
+    // found shown; the pages are the run's to switch.
     void RunUpdateCheck();
     // Hands a request to the shell; a refusal has been shown in a box when this returns false.
     bool RunShell(const ShellExecuteRequest& request);
@@ -91,15 +88,32 @@ class DialogPresenter final : public DialogEvents {
     // switch to the active page does nothing.
     void ShowPage(DialogPage page);
     DialogPage ActivePage() const { return activePage_; }
+    // The page that was active before the last switch.
+    DialogPage PreviousPage() const { return previousPage_; }
     void SetLabelText(DialogLabel label, const std::string& text);
     void SetButtonCaption(DialogButton button, const std::string& caption);
     void SetButtonVisible(DialogButton button, bool visible);
     void SetButtonEnabled(DialogButton button, bool enabled);
     // A disabled dialog takes no input; a press or a link that reaches us meanwhile is none.
     void SetDialogEnabled(bool enabled);
+    // While the installer runs, the .torrent file is handed over or the update is copied into
+    // the repack's folder, the dialog may not close.
+    void SetDialogBusy(bool busy) { dialogBusy_ = busy; }
+    bool DialogBusy() const { return dialogBusy_; }
     // Between the steps of work on the windows' thread: what the windows have waiting.
     void HandlePendingEvents();
-    MessageAnswer ShowMessage(const MessageRequest& request, BoxOwner owner);
+    // The shapes of message box the program uses, so that no flow assembles one by hand.
+    void ShowWarning(const std::string& text, BoxOwner owner);
+    void ShowError(const std::string& text, const std::string& caption, BoxOwner owner);
+    void ShowInformation(const std::string& text, const std::string& caption, BoxOwner owner);
+    // Without an icon: what a parser script says, and a failure of the run itself.
+    void ShowNotice(const std::string& text, const std::string& caption, BoxOwner owner);
+    // Yes/No with a question icon; defaultNo makes No the default answer. True: Yes.
+    bool AskYesNo(const std::string& text, const std::string& caption, bool defaultNo,
+                  BoxOwner owner);
+    // Yes/No/Cancel with a question icon, Yes the default answer.
+    MessageAnswer AskYesNoCancel(const std::string& text, const std::string& caption,
+                                 BoxOwner owner);
     std::optional<std::filesystem::path> BrowseForFolder(const std::filesystem::path& startFolder);
     // Closes the dialog as the program asks it (the close button, the .torrent delivery):
     // the same closing as the close box; nothing while the dialog may not close.
@@ -151,6 +165,10 @@ class DialogPresenter final : public DialogEvents {
     void LeaveOptionsPage();
     // Shows the checking page, runs the check and shows the update page.
     void RepeatCheck();
+    // What the check found, on the update and error pages, the options page's mirror list,
+    // the title and the buttons.
+    void ApplyCheckOutcome(const CheckOutcome& outcome);
+    void ApplyButtonChanges(const ButtonPlan& plan);
     void ClearIgnoredListAndCheck();
     // Runs a flow unless one runs already: a second press while a flow waits is no press.
     void RunFlow(const std::function<void()>& flow);
@@ -178,11 +196,11 @@ class DialogPresenter final : public DialogEvents {
     Services services_;
     std::string decimalSeparator_;
     UpdateActions* actions_ = nullptr;
-    std::unique_ptr<PresenterPort> port_;
     OptionsPage options_;
 
     std::string title_;
     DialogPage activePage_ = DialogPage::Options;
+    DialogPage previousPage_ = DialogPage::Checking;
     std::array<ButtonShown, 3> buttons_;
     int switchDepth_ = 0;
     std::optional<PendingPress> pendingPress_;
@@ -192,6 +210,7 @@ class DialogPresenter final : public DialogEvents {
     // Leaving the options page asked for a check while a flow was still running.
     bool checkAfterFlow_ = false;
     bool dialogEnabled_ = true;
+    bool dialogBusy_ = false;
     std::exception_ptr eventFailure_;
     bool closing_ = false;
     bool dialogVisible_ = false;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flows/dialog_events.h"
-#include "flows/dialog_port.h"
+#include "flows/dialog_types.h"
 #include "platform/shell_execute.h"
 
 namespace corvane {

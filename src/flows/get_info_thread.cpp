@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "download/client_proxy.h"
-#include "flows/dialog_port.h"
 #include "flows/run_context.h"
+#include "install/run_and_wait.h"
 #include "net/http_client.h"
 #include "updateinfo/info_retrieval.h"
 #include "updateinfo/retrieval_input.h"
@@ -161,10 +161,10 @@ void TGetInfoThread::Unpublish() {
     activeCancel_.reset();
 }
 
-GetInfoResult RunGetInfoThread(RunContext& context, DialogPort& port) {
+GetInfoResult RunGetInfoThread(RunContext& context, const KeepAliveWait& keepAlive) {
     TGetInfoThread worker(context);
-    worker.Start([&port] { port.Wake(); });
-    port.WaitUntil([&] { return worker.Finished() || context.ExitRequested.load(); });
+    worker.Start([&keepAlive] { keepAlive.wake(); });
+    keepAlive.wait([&] { return worker.Finished() || context.ExitRequested.load(); });
     if (!worker.Finished()) {
         if (!worker.Stop(kWorkerShutdownWait)) {
             return {};

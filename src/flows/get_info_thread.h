@@ -12,8 +12,8 @@
 
 namespace corvane {
 
-class DialogPort;
 struct GetInfoJob;
+struct KeepAliveWait;
 struct RunContext;
 
 // What a retrieval hands back: the chosen document's text, or the text of the failure.
@@ -70,10 +70,10 @@ class TGetInfoThread {
     WorkerThread worker_;
 };
 
-// Runs one retrieval on a worker while the port keeps the windows alive, and returns the
+// Runs one retrieval on a worker while keepAlive keeps the windows alive, and returns the
 // worker's result once it has ended. The wait also ends when the run is asked to exit: the
 // worker is then cancelled and waited for kWorkerShutdownWait at most, and a worker that
 // still runs is given up on (the result is empty then; the run is ending anyway).
-GetInfoResult RunGetInfoThread(RunContext& context, DialogPort& port);
+GetInfoResult RunGetInfoThread(RunContext& context, const KeepAliveWait& keepAlive);
 
 }  // namespace corvane

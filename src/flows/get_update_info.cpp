@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "flows/dialog_port.h"
 #include "flows/run_context.h"
 #include "flows/update_file_checks.h"
+#include "install/run_and_wait.h"
 #include "settings/ignored_versions.h"
 #include "text/label_markup.h"
 #include "text/path_text.h"
@@ -16,32 +16,26 @@
 namespace corvane {
 namespace {
 
-void SetUpdatePageText(DialogPort& port, const std::string& text) {
-    port.SetLabelText(DialogLabel::UpdateInfo, text);
-}
-
-void ApplyCaptions(RunContext& context, DialogPort& port) {
+// The title the windows take: the document's caption, where it gives one, replaces both
+// caption texts of the run.
+std::string Title(RunContext& context) {
     TLocalizer& texts = context.Texts();
     if (context.Info.Capt) {
         texts.NormalAppCaption = *context.Info.Capt;
         texts.SetupAppCaption = *context.Info.Capt;
     }
-    port.SetTitle(context.Config.Mode == RunMode::SETUP ? texts.SetupAppCaption
-                                                        : texts.NormalAppCaption);
+    return context.Config.Mode == RunMode::SETUP ? texts.SetupAppCaption : texts.NormalAppCaption;
 }
 
-void FillMirrorList(RunContext& context, DialogPort& port) {
-    std::vector<std::string> names;
+void FillMirrorList(RunContext& context, CheckOutcome& outcome) {
     for (const TLink& link : context.Info.PatchLinks) {
-        names.push_back(link.MirrorName);
+        outcome.mirrorNames.push_back(link.MirrorName);
     }
-    context.MarkedMirror = -1;
-    if (!names.empty()) {
-        context.MarkedMirror = std::uniform_int_distribution<int>(
-            0, static_cast<int>(names.size()) - 1)(context.Random);
+    outcome.markedMirror = -1;
+    if (!outcome.mirrorNames.empty()) {
+        outcome.markedMirror = std::uniform_int_distribution<int>(
+            0, static_cast<int>(outcome.mirrorNames.size()) - 1)(context.Random);
     }
-    port.SetMirrorList(names, context.MarkedMirror);
-    port.SetMirrorGroupVisible(names.size() >= 2);
 }
 
 TUpdateState Decide(const RunContext& context) {
@@ -71,25 +65,30 @@ std::filesystem::path MakePatchFilePath(const std::filesystem::path& updatesDir,
     return updatesDir / PathFromUtf8(fileName);
 }
 
-void GetUpdateInfo(RunContext& context, DialogPort& port) {
-    GetUpdateInfo(context, port, RunGetInfoThread);
+CheckOutcome GetUpdateInfo(RunContext& context, const KeepAliveWait& keepAlive) {
+    return GetUpdateInfo(
+        context, [&keepAlive](RunContext& run) { return RunGetInfoThread(run, keepAlive); });
 }
 
-void GetUpdateInfo(RunContext& context, DialogPort& port, const InfoRetrieval& retrieval) {
+CheckOutcome GetUpdateInfo(RunContext& context, const InfoRetrieval& retrieval) {
     const TLocalizer& texts = context.Texts();
+    CheckOutcome outcome;
     if (context.Config.Expired) {
-        SetUpdatePageText(port, texts.UpdaterTimeUp);
-        return;
+        outcome.expired = true;
+        outcome.state = context.UpdateState;
+        outcome.updatePageText = texts.UpdaterTimeUp;
+        return outcome;
     }
-    port.SetButtonCaption(DialogButton::CancelOk, texts.BtnCancel);
 
     ClearMirrorList(context.Mirrors);
     for (const auto& mirror : context.Retrieval.BuiltInMirrors) {
         AddMirror(context.Mirrors, mirror);
     }
-    const GetInfoResult result = retrieval(context, port);
+    const GetInfoResult result = retrieval(context);
     if (context.ExitRequested.load()) {
-        return;
+        outcome.runEnded = true;
+        outcome.state = context.UpdateState;
+        return outcome;
     }
 
     // A failure's text is never read as a document: it is what a mirror chose to say. It
@@ -98,11 +97,11 @@ void GetUpdateInfo(RunContext& context, DialogPort& port, const InfoRetrieval& r
         result.DocumentVerified
             ? ParseVersionInfo(result.ResultText, context.Config.Mode, context.Config.Lang)
             : UpdateInfo{};
-    ApplyCaptions(context, port);
-    FillMirrorList(context, port);
+    outcome.title = Title(context);
+    FillMirrorList(context, outcome);
 
-    context.UpdateState = Decide(context);
-    switch (context.UpdateState) {
+    outcome.state = Decide(context);
+    switch (outcome.state) {
         case TUpdateState::Available: {
             context.PatchFilePath =
                 MakePatchFilePath(context.Config.UpdatesDir, context.Info.PatchName);
@@ -110,27 +109,21 @@ void GetUpdateInfo(RunContext& context, DialogPort& port, const InfoRetrieval& r
             // says why.
             const std::string problem =
                 context.Info.HasPatchLinks ? UpdateFileNameProblem(context) : std::string();
-            SetUpdatePageText(port, problem.empty() ? context.Info.Desc
-                                                    : context.Info.Desc + "<br><br>" +
-                                                          LabelMarkupFromMessage(problem));
+            outcome.updatePageText =
+                problem.empty() ? context.Info.Desc
+                                : context.Info.Desc + "<br><br>" + LabelMarkupFromMessage(problem);
             break;
         }
         case TUpdateState::NoUpdate:
-            SetUpdatePageText(port, texts.FormUpdateNoUpdate);
+            outcome.updatePageText = texts.FormUpdateNoUpdate;
             break;
         case TUpdateState::Error:
         case TUpdateState::Checking:
-            SetUpdatePageText(port, "");
-            context.ErrorPageText =
+            outcome.errorPageText =
                 FormatText(texts.DlErrorStr, {LabelMarkupFromMessage(result.ResultText)});
-            port.SetLabelText(DialogLabel::Error, context.ErrorPageText);
             break;
     }
-
-    port.SetButtonCaption(DialogButton::CancelOk, texts.BtnClose);
-    if (context.UpdateState == TUpdateState::Error) {
-        port.SetButtonCaption(DialogButton::Download, texts.BtnRetry);
-    }
+    return outcome;
 }
 
 }  // namespace corvane

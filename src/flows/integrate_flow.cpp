@@ -24,11 +24,9 @@ std::optional<fs::path> ChooseSetupFolder(const TLocalizer& texts, DialogPresent
     std::error_code ec;
     if (setupPath && !setupPath->empty() && fs::is_regular_file(*setupPath, ec)) {
         const fs::path offered = OfferedSetupFolder(*setupPath);
-        const MessageAnswer answer =
-            presenter.ShowMessage({FormatText(texts.IntegrateFoudSetupPath, {PathToUtf8(offered)}),
-                                   texts.IntegrateFoudSetupPathCaption, MessageIcon::Question,
-                                   MessageButtons::YesNoCancel, MessageAnswer::Yes},
-                                  BoxOwner::Dialog);
+        const MessageAnswer answer = presenter.AskYesNoCancel(
+            FormatText(texts.IntegrateFoudSetupPath, {PathToUtf8(offered)}),
+            texts.IntegrateFoudSetupPathCaption, BoxOwner::Dialog);
         if (answer == MessageAnswer::Yes) {
             return offered;
         }
@@ -42,9 +40,7 @@ std::optional<fs::path> ChooseSetupFolder(const TLocalizer& texts, DialogPresent
 void ReportOutcome(const TLocalizer& texts, DialogPresenter& presenter,
                    const IntegrationResult& result) {
     if (result.ok) {
-        presenter.ShowMessage({texts.IntegrateDone, texts.IntegrateDoneCapt,
-                               MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok},
-                              BoxOwner::Dialog);
+        presenter.ShowInformation(texts.IntegrateDone, texts.IntegrateDoneCapt, BoxOwner::Dialog);
         return;
     }
     const std::string* pattern = nullptr;
@@ -58,9 +54,7 @@ void ReportOutcome(const TLocalizer& texts, DialogPresenter& presenter,
         case IntegrationErrorKind::None:
             return;  // a failure after the copy is not worth a box of its own
     }
-    presenter.ShowMessage({FormatText(*pattern, {result.error}), "", MessageIcon::Warning,
-                           MessageButtons::Ok, MessageAnswer::Ok},
-                          BoxOwner::Dialog);
+    presenter.ShowWarning(FormatText(*pattern, {result.error}), BoxOwner::Dialog);
 }
 
 }  // namespace
@@ -120,10 +114,10 @@ void IntegrateIntoRepack(RunContext& context, DialogPresenter& presenter,
     IntegrationResult result;
     {
         presenter.SetButtonEnabled(DialogButton::CancelOk, false);
-        context.DialogBusy = true;
+        presenter.SetDialogBusy(true);
         const ScopeExit idle([&] {
             presenter.SetButtonEnabled(DialogButton::CancelOk, true);
-            context.DialogBusy = false;
+            presenter.SetDialogBusy(false);
         });
         result = IntegrateUpdate(request, context.Info);
     }

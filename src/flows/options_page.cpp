@@ -74,22 +74,19 @@ void OptionsPage::ClearUpdatesFolder() {
     view_.SetOptions(values);
 }
 
-bool OptionsPage::TakeOverProxy(const std::string& boxCaption) {
+std::optional<std::string> OptionsPage::TakeOverProxy() {
     const OptionsValues values = view_.GetOptions();
     ProxySettings& proxy = context_.Proxy;
     proxy.UseProxy = values.useProxy;
     proxy.ProxyIp = values.proxyIp;
     const std::optional<std::int32_t> port = ParseDecimalInt32(values.proxyPort);
     if (!port) {
-        view_.ShowMessage({InvalidIntegerText(values.proxyPort), boxCaption, MessageIcon::Error,
-                           MessageButtons::Ok, MessageAnswer::Ok},
-                          BoxOwner::Dialog);
-        return false;
+        return InvalidIntegerText(values.proxyPort);
     }
     proxy.ProxyPort = *port;
     proxy.ProxyLogin = values.proxyLogin;
     proxy.ProxyPass = values.proxyPass;
-    return true;
+    return std::nullopt;
 }
 
 void OptionsPage::SetMirrors(const std::vector<std::string>& names, int markedIndex) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,9 @@ class OptionsPage {
     void ClearUpdatesFolder();
 
     // The first step of leaving the page: the fields into ProxySettings, in field order. A
-    // port that is no 32-bit integer stops there with an error box (under boxCaption): the
-    // switch and the address are taken over, the rest is not, and the result is false.
-    bool TakeOverProxy(const std::string& boxCaption);
+    // port that is no 32-bit integer stops there: the switch and the address are taken over,
+    // the rest is not, and the result is the text of the error box to show.
+    [[nodiscard]] std::optional<std::string> TakeOverProxy();
 
     // The mirror list, as the check fills it.
     void SetMirrors(const std::vector<std::string>& names, int markedIndex);

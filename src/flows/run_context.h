@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "flows/dialog_port.h"
 #include "flows/threading/active_cancel.h"
 #include "model/update_info.h"
 #include "model/update_state.h"
@@ -43,8 +42,6 @@ struct RunContext {
     TUpdateState UpdateState = TUpdateState::Checking;
     std::filesystem::path PatchFilePath;
     std::string ErrorPageText;
-    // The link of PatchLinks the download uses; -1 when there is none.
-    int MarkedMirror = -1;
 
     std::vector<PublisherPublicKey> TrustedPublisherKeys = BuiltInPublisherKeys();
     RetrievalSettings Retrieval;
@@ -55,12 +52,10 @@ struct RunContext {
     corvane::ActiveHttpClient ActiveHttpClient;
     std::atomic<bool> ExitRequested{false};
     std::atomic<bool> UpdateApplied{false};
-    std::atomic<bool> DialogBusy{false};
     // The download page's Cancel; the download's worker also has its token cancelled.
     std::atomic<bool> DownloadCancelled{false};
     std::atomic<bool> LastDownloadFailed{false};
     bool IgnoredListChanged = false;
-    DialogPage PreviousPage = DialogPage::Checking;
 
     // Seeded once per run; the start mirror and the marked link are drawn from it.
     std::mt19937 Random{std::random_device{}()};

@@ -230,17 +230,11 @@ class UpdaterRun {
         return true;
     }
 
-    void Warn(const std::string& text) {
-        presenter_.ShowMessage(
-            {text, "", MessageIcon::Warning, MessageButtons::Ok, MessageAnswer::Ok},
-            BoxOwner::MainWindow);
-    }
+    void Warn(const std::string& text) { presenter_.ShowWarning(text, BoxOwner::MainWindow); }
 
     void ShowRunError(const std::string& text) {
         try {
-            presenter_.ShowMessage(
-                {text, kErrorCaption, MessageIcon::None, MessageButtons::Ok, MessageAnswer::Ok},
-                BoxOwner::None);
+            presenter_.ShowNotice(text, kErrorCaption, BoxOwner::None);
         } catch (...) {  // NOLINT(bugprone-empty-catch): the windows are gone; the run ends
         }
     }
@@ -275,11 +269,8 @@ class UpdaterRun {
             context_.Localizer.emplace(config_.Lang, config_.Mode, config_.UnknownOptions, "");
         }
         if (context_.Info.PatchIsTorrent && context_.UpdateApplied) {
-            const MessageAnswer answer = presenter_.ShowMessage(
-                {LaunchQuestion(config_.Lang), presenter_.Title(), MessageIcon::Question,
-                 MessageButtons::YesNo, MessageAnswer::No},
-                BoxOwner::MainWindow);
-            if (answer != MessageAnswer::Yes) {
+            if (!presenter_.AskYesNo(LaunchQuestion(config_.Lang), presenter_.Title(), true,
+                                     BoxOwner::MainWindow)) {
                 return;
             }
         }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "flows/dialog_port.h"
+#include "flows/dialog_types.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "flows/dialog_events.h"
-#include "flows/dialog_port.h"
+#include "flows/dialog_types.h"
 #include "flows/dialog_view.h"
 
 class QFrame;

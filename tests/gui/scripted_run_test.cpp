@@ -114,7 +114,7 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
         environment.LocalAppDataDir = [this] { return dir / "appdata"; };
         environment.Services.shell = [this](const ShellExecuteRequest& request) {
             started.push_back(fs::path(request.fileName).filename().string());
-            return true;
+            return ShellRunResult{true, {}};
         };
         environment.Flows.runInstaller = [this](const KeepAliveWait&, const fs::path& installer,
                                                 const std::string&, std::int32_t& exitCode) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "flows/dialog_presenter.h"
+#include "flows/get_update_info.h"
 #include "flows/run_context.h"
 #include "text/label_markup.h"
 #include "text/text_format.h"
@@ -43,24 +44,26 @@ void Gallery(TUpdaterLanguage lang, const QDir& folder) {
     QtDialogView view;
     QtUiLoop loop;
     DialogPresenter::Services services;
-    services.check = [](RunContext& run, DialogPort& port) {
-        run.UpdateState = TUpdateState::Available;
+    services.check = [](RunContext& run) {
         run.Info.Version = 3;
         run.Info.PatchSize = 123456789;
         run.Info.HasPatchLinks = true;
         run.Info.PatchLinks = {{"First mirror", "https://a.invalid/p.exe", "", false},
                                {"R&D mirror", "https://b.invalid/p.exe", "", false}};
-        port.SetLabelText(
-            DialogLabel::UpdateInfo,
+        CheckOutcome outcome;
+        outcome.state = TUpdateState::Available;
+        outcome.updatePageText =
             "<b>Demo Game 1.3</b><br><br>Fixes the save games of chapter two, adds the "
             "<i>hard</i> mode and a <color=#008000>new ending</color>.<br><br>"
             "<link=https://mirror.invalid/notes>Release notes</link> | "
             "<link=wnd:integrate>Fold into the setup folder</link><br><br>"
-            "<img src=\"/etc/passwd\"> stays text.");
-        port.SetMirrorList({"First mirror", "R&D mirror"}, 1);
-        port.SetMirrorGroupVisible(true);
+            "<img src=\"/etc/passwd\"> stays text.";
+        outcome.mirrorNames = {"First mirror", "R&D mirror"};
+        outcome.markedMirror = 1;
+        outcome.title = run.Texts().NormalAppCaption;
+        return outcome;
     };
-    services.shell = [](const ShellExecuteRequest&) { return true; };
+    services.shell = [](const ShellExecuteRequest&) { return ShellRunResult{true, {}}; };
     services.decimalSeparator = ".";
     DialogPresenter presenter(context, view, loop, services);
     presenter.SetTitle(texts.NormalAppCaption);

@@ -90,6 +90,7 @@ class PublishCheckTest : public ::testing::Test {
         }
         const ToolRun run = Run(full);
         EXPECT_EQ(run.exitCode, 0) << run.err;
+        lastErr = run.err;
         return json::parse(run.out);
     }
 
@@ -103,6 +104,8 @@ class PublishCheckTest : public ::testing::Test {
 
     testing::TempDir dir;
     testing::LoopbackMirror mirror;
+    // What the last Check wrote to stderr.
+    mutable std::string lastErr;
 };
 
 TEST_F(PublishCheckTest, PackagesOfTheToolPassTheWholeCheck) {
@@ -119,6 +122,11 @@ TEST_F(PublishCheckTest, PackagesOfTheToolPassTheWholeCheck) {
     EXPECT_EQ(result["Attempts"][0]["Outcome"], "ok");
     EXPECT_TRUE(result["ReserveList"].is_null());
     EXPECT_TRUE(result["ResultText"].get<std::string>().find("Version=4") != std::string::npos);
+    // What the windows would show: the update page, the title, the options page's mirrors.
+    EXPECT_EQ(result["UpdatePageText"], "Four");
+    EXPECT_EQ(result["Title"], "Game Updater");
+    EXPECT_EQ(result["MirrorNames"], json::array({"One"}));
+    EXPECT_EQ(result["MarkedMirror"], 0);
 
     const json ignored = Check({"--mirror", mirror.Url("/good/"), "--key",
                                 Path("keys/publisher.pub"), "--ignored", "3, 4"});
@@ -136,7 +144,16 @@ TEST_F(PublishCheckTest, AnUntrustedKeyIsRefused) {
     EXPECT_EQ(result["UpdateState"], "Error");
     EXPECT_EQ(result["ResultText"], "The file containing the version information is damaged.");
     EXPECT_NE(result["ErrorPageText"].get<std::string>().find("damaged"), std::string::npos);
+    EXPECT_EQ(result["UpdatePageText"], "");
+    EXPECT_EQ(result["MirrorNames"], json::array());
+    EXPECT_EQ(result["MarkedMirror"], -1);
     EXPECT_TRUE(result["ParserCodeSha256"].is_null());
+    // The error page's words, as plain text on one line.
+    EXPECT_NE(lastErr.find("Unable to get information about update. /  / Error: The file "
+                           "containing the version information is damaged. /  / Please try "
+                           "again later.\n"),
+              std::string::npos)
+        << lastErr;
     // The publisher learns why, and which keys the check trusted.
     const std::string problem = result["Attempts"][0]["SignatureProblem"];
     EXPECT_TRUE(problem.starts_with("untrusted or changed: v0.ini.sig")) << problem;

@@ -15,7 +15,7 @@
 #include "flows/get_info_thread.h"
 #include "flows/get_update_info.h"
 #include "flows/run_context.h"
-#include "support/fake_dialog_port.h"
+#include "support/counting_wait.h"
 #include "support/loopback_mirror.h"
 #include "support/private_network.h"
 #include "support/test_certificates.h"
@@ -71,7 +71,7 @@ class RetrievalTest : public ::testing::Test {
     GetInfoResult Run(const std::vector<std::string>& mirrors) {
         context.Mirrors = mirrors;
         record = {};
-        return RunGetInfoThread(context, port);
+        return RunGetInfoThread(context, wait.Wait());
     }
 
     // The document as the retrieval hands it on: the stored byte-order mark included.
@@ -87,7 +87,7 @@ class RetrievalTest : public ::testing::Test {
     std::vector<std::unique_ptr<FaultyPeer>> peers;
     RetrievalRecord record;
     RunContext context;
-    testing::FakeDialogPort port;
+    testing::CountingWait wait;
     std::string goodDocument;
     std::string goodInfo;
     std::string goodParser;
@@ -102,8 +102,8 @@ TEST_F(RetrievalTest, AGoodMirrorGivesTheDocumentAndTheParserCode) {
     EXPECT_EQ(record.Attempts[0].Url, Folder("/good/") + kPackage);
     EXPECT_EQ(record.Attempts[0].Outcome, "ok");
     EXPECT_FALSE(record.ReserveList);
-    EXPECT_EQ(port.waitCount, 1);
-    EXPECT_EQ(port.wakeCount, 1);  // the ended worker wakes the wait instead of being polled
+    EXPECT_EQ(wait.waits, 1);
+    EXPECT_EQ(wait.wakes, 1);  // the ended worker wakes the wait instead of being polled
     EXPECT_EQ(context.ActiveHttpClient.Get(), nullptr);
 }
 
@@ -491,19 +491,18 @@ TEST_F(RetrievalTest, AForgedFailureTextOffersNothing) {
                 context.TrustedPublisherKeys = {publisher.PublicKey()};
             }
             context.Retrieval.BuiltInMirrors = {c.source};
-            context.UpdateState = TUpdateState::Checking;
             record = {};
-            GetUpdateInfo(context, port);
+            const CheckOutcome outcome = GetUpdateInfo(context, wait.Wait());
             ASSERT_FALSE(record.Attempts.empty());
             EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "Version=999"))
                 << record.Attempts[0].Outcome;
-            EXPECT_EQ(context.UpdateState, TUpdateState::Error);
+            EXPECT_EQ(outcome.state, TUpdateState::Error);
             EXPECT_EQ(context.Info, UpdateInfo{});
             EXPECT_TRUE(context.PatchFilePath.empty());
-            EXPECT_TRUE(port.mirrorNames.empty());
-            EXPECT_TRUE(Contains(context.ErrorPageText, "Version=999"));
-            EXPECT_FALSE(Contains(context.ErrorPageText, "<link")) << context.ErrorPageText;
-            EXPECT_TRUE(Contains(context.ErrorPageText, "&lt;link=http://evil.invalid/&gt;"));
+            EXPECT_TRUE(outcome.mirrorNames.empty());
+            EXPECT_TRUE(Contains(outcome.errorPageText, "Version=999"));
+            EXPECT_FALSE(Contains(outcome.errorPageText, "<link")) << outcome.errorPageText;
+            EXPECT_TRUE(Contains(outcome.errorPageText, "&lt;link=http://evil.invalid/&gt;"));
         }
     }
 }

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "install/run_and_wait.h"
-#include "support/fake_dialog_port.h"
+#include "support/counting_wait.h"
 #include "support/scoped_env.h"
 #include "support/wine_test_prefix.h"
 
@@ -40,25 +40,25 @@ class WineRunAndWaitTest : public ::testing::Test {
     static inline testing::WineTestPrefix* wine_ = nullptr;
     testing::TempDir dir_;
     fs::path folder_;
-    testing::FakeDialogPort port_;
+    testing::CountingWait wait_;
     testing::ScopedEnv helper_{"CORVANE_RUN_HELPER", CORVANE_RUN_HELPER_EXE};
 };
 
 TEST_F(WineRunAndWaitTest, TheExitCodeArrivesWhole) {
     for (const std::int32_t expected : {10003, 0, 1, 256, -2}) {
         std::int32_t code = 12345;
-        ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), folder_ / "setup.exe",
-                               std::to_string(expected), {}, code));
+        ASSERT_TRUE(
+            RunAndWait(wait_.Wait(), folder_ / "setup.exe", std::to_string(expected), {}, code));
         EXPECT_EQ(code, expected);
     }
-    EXPECT_GE(port_.waitCount, 1);
+    EXPECT_GE(wait_.waits, 1);
 }
 
 TEST_F(WineRunAndWaitTest, TheParameterTextReachesTheProgramAsWritten) {
     const std::string params =
         "0 out.txt /VERYSILENT \"/DIR=C:\\Program Files\\Игра\" & echo \"a\"\"b\" x\\\\\"y";
     std::int32_t code = -1;
-    ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), folder_ / "setup.exe", params, {}, code));
+    ASSERT_TRUE(RunAndWait(wait_.Wait(), folder_ / "setup.exe", params, {}, code));
     EXPECT_EQ(code, 0);
     // The program ran in its own folder, so the relative out.txt lies there.
     EXPECT_EQ(ReadAll(folder_ / "out.txt"),
@@ -76,7 +76,7 @@ TEST_F(WineRunAndWaitTest, AnUpdateInstallerEndsWithEachCodeOfTheInstallationTab
         SCOPED_TRACE(expected);
         std::int32_t code = -7;
         ASSERT_TRUE(RunAndWait(
-            testing::WaitThrough(port_), folder_ / "Update_13.exe",
+            wait_.Wait(), folder_ / "Update_13.exe",
             "/VERYSILENT /FILE=game.ver /TEXT=13 /EXITCODE=" + std::to_string(expected), {}, code));
         EXPECT_EQ(code, expected);
         // Only the installer that succeeds changes the game.
@@ -88,7 +88,7 @@ TEST_F(WineRunAndWaitTest, AnUpdateInstallerEndsWithEachCodeOfTheInstallationTab
 TEST_F(WineRunAndWaitTest, AWindowsProgramThatCannotStartGivesItsErrorCode) {
     std::ofstream(folder_ / "broken.exe", std::ios::binary) << "MZ not really a program";
     std::int32_t code = 0;
-    EXPECT_FALSE(RunAndWait(testing::WaitThrough(port_), folder_ / "broken.exe", "", {}, code));
+    EXPECT_FALSE(RunAndWait(wait_.Wait(), folder_ / "broken.exe", "", {}, code));
     EXPECT_NE(code, 0);
 }
 

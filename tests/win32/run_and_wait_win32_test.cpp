@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "install/run_and_wait.h"
-#include "support/fake_dialog_port.h"
+#include "support/counting_wait.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -30,21 +30,21 @@ class Win32RunAndWaitTest : public ::testing::Test {
 
     testing::TempDir dir_;
     fs::path folder_;
-    testing::FakeDialogPort port_;
+    testing::CountingWait wait_;
 };
 
 TEST_F(Win32RunAndWaitTest, TheExitCodeArrivesWhole) {
     for (const std::int32_t expected : {10003, 0, 256, -2}) {
         std::int32_t code = 12345;
-        ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), folder_ / "setup.exe",
-                               std::to_string(expected), {}, code));
+        ASSERT_TRUE(
+            RunAndWait(wait_.Wait(), folder_ / "setup.exe", std::to_string(expected), {}, code));
         EXPECT_EQ(code, expected);
     }
 }
 
 TEST_F(Win32RunAndWaitTest, TheParameterTextReachesTheProgramAsWritten) {
     std::int32_t code = -1;
-    ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), folder_ / "setup.exe",
+    ASSERT_TRUE(RunAndWait(wait_.Wait(), folder_ / "setup.exe",
                            "0 out.txt /VERYSILENT \"/DIR=C:\\Program Files\\Игра\" & echo", {},
                            code));
     EXPECT_EQ(code, 0);
@@ -55,10 +55,10 @@ TEST_F(Win32RunAndWaitTest, TheParameterTextReachesTheProgramAsWritten) {
 
 TEST_F(Win32RunAndWaitTest, AProgramThatCannotStartGivesTheSystemsErrorCode) {
     std::int32_t code = 0;
-    EXPECT_FALSE(RunAndWait(testing::WaitThrough(port_), folder_ / "missing.exe", "", {}, code));
+    EXPECT_FALSE(RunAndWait(wait_.Wait(), folder_ / "missing.exe", "", {}, code));
     EXPECT_EQ(code, ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(RunAndWait(testing::WaitThrough(port_), folder_ / "setup.exe", "",
-                            folder_ / "no-such-folder", code));
+    EXPECT_FALSE(
+        RunAndWait(wait_.Wait(), folder_ / "setup.exe", "", folder_ / "no-such-folder", code));
     EXPECT_NE(code, 0);
 }
 

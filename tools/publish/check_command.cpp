@@ -7,13 +7,14 @@
 
 #include "command_line.h"
 #include "commands.h"
-#include "flows/console_dialog_port.h"
 #include "flows/get_update_info.h"
 #include "flows/run_context.h"
 #include "platform/user_folders.h"
 #include "retrieval_options.h"
 #include "startup/command_line.h"
+#include "text/label_markup.h"
 #include "text/path_text.h"
+#include "text/string_utils.h"
 #include "tool_options.h"
 #include "update_info_json.h"
 #include "updateinfo/file_sha256.h"
@@ -75,22 +76,33 @@ int RunCheck(const std::vector<std::string>& args) {
     RetrievalRecord record;
     retrieval.Record = &record;
     std::string resultText;
-    // Box and label texts go to stderr, so stdout holds the JSON alone.
-    ConsoleDialogPort port(std::cerr);
-    GetUpdateInfo(context, port, [&](RunContext& run, DialogPort& dialog) {
-        GetInfoResult result = RunGetInfoThread(run, dialog);
-        resultText = result.ResultText;
-        return result;
+    // No windows to keep alive: the worker is started and waited for.
+    const CheckOutcome outcome = GetUpdateInfo(context, [&](RunContext& run) {
+        TGetInfoThread worker(run);
+        worker.Start();
+        worker.Join();
+        resultText = worker.ResultText;
+        return GetInfoResult{std::move(worker.ResultText), worker.Result, worker.DocumentVerified};
     });
+    if (!outcome.errorPageText.empty()) {
+        // What went wrong, on stderr, so that stdout holds the JSON alone.
+        std::cerr << ReplaceAllIgnoreCase(PlainTextFromLabelMarkup(outcome.errorPageText), "\r\n",
+                                          " / ")
+                  << '\n';
+    }
 
     nlohmann::ordered_json json;
-    json["UpdateState"] = std::string(UpdateStateName(context.UpdateState));
+    json["UpdateState"] = std::string(UpdateStateName(outcome.state));
     json["ResultText"] = std::move(resultText);
     json["UpdateInfo"] = UpdateInfoToJson(context.Info);
     json["PatchFilePath"] = context.PatchFilePath.empty()
                                 ? nlohmann::ordered_json(nullptr)
                                 : nlohmann::ordered_json(PathToUtf8(context.PatchFilePath));
-    json["ErrorPageText"] = context.ErrorPageText;
+    json["ErrorPageText"] = outcome.errorPageText;
+    json["UpdatePageText"] = outcome.updatePageText;
+    json["Title"] = outcome.title;
+    json["MirrorNames"] = outcome.mirrorNames;
+    json["MarkedMirror"] = outcome.markedMirror;
     json["ParserCodeSha256"] = context.ParserCodeBuffer.empty()
                                    ? nlohmann::ordered_json(nullptr)
                                    : nlohmann::ordered_json(Sha256Hex(context.ParserCodeBuffer));

@@ -23,16 +23,15 @@ namespace fs = std::filesystem;
 
 // The shell as the simulation hands requests to it: each is shown, and only with
 // --run-programs really started, a refusal then reported the way the program reports it.
-ShellRunner SimulatedShell(JsonLines& lines, DialogView& view, const RunContext& context,
-                           bool runPrograms) {
+ShellRunner SimulatedShell(JsonLines& lines, const RunContext& context, bool runPrograms) {
     return [&lines, runPrograms,
-            shell = ProgramShellRunner(context, view)](const ShellExecuteRequest& request) {
+            shell = ProgramShellRunner(context)](const ShellExecuteRequest& request) {
         lines.Write({{"call", "ShellRun"},
                      {"file", request.fileName},
                      {"params", request.parameters},
                      {"dir", PathToUtf8(request.directory)},
                      {"verb", request.operation}});
-        return !runPrograms || shell(request);
+        return runPrograms ? shell(request) : ShellRunResult{true, {}};
     };
 }
 
@@ -72,7 +71,7 @@ int RunSimulate(const std::vector<std::string>& args) {
 
     RunEnvironment environment = ScriptedRunEnvironment(options);
     const bool runPrograms = options.commandLine.Flag("run-programs");
-    environment.Services.shell = SimulatedShell(lines, view, context, runPrograms);
+    environment.Services.shell = SimulatedShell(lines, context, runPrograms);
     environment.Flows.runInstaller = SimulatedInstaller(lines, runPrograms);
 
     int exitCode = 0;

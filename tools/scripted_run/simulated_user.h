@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "flows/dialog_port.h"
+#include "flows/dialog_types.h"
 
 namespace corvane::publish {
 

@@ -44,11 +44,8 @@ class WindowChannel final : public DownloadAttemptChannel {
     }
 
     void ShowMessage(const std::string& text) override {
-        (void)loop_.InvokeSync([&] {
-            presenter_.ShowMessage({text, presenter_.Title(), MessageIcon::None, MessageButtons::Ok,
-                                    MessageAnswer::Ok},
-                                   BoxOwner::Dialog);
-        });
+        (void)loop_.InvokeSync(
+            [&] { presenter_.ShowNotice(text, presenter_.Title(), BoxOwner::Dialog); });
     }
 
     const std::shared_ptr<CancelToken>& Token() override { return token_; }
@@ -80,7 +77,6 @@ void TakeOverAttempt(RunContext& context, const DownloadAttemptRequest& request,
         context.Info.PatchName = std::move(shared.PatchName);
         context.Info.PatchSize = shared.PatchSize;
         context.Config.GameGUID = std::move(shared.GameGUID);
-        context.MarkedMirror = shared.MirrorIndex;
         context.Info.PatchLinks = std::move(shared.PatchLinks);
         result.Shared.reset();
     }
@@ -138,11 +134,8 @@ void UpdateFlows::DownloadAndInstall() {
                           fs::exists(file);
     bool answeredNo = false;
     if (mayReuse) {
-        const MessageAnswer answer = presenter_.ShowMessage(
-            {FormatText(texts.UpdateOnDisk, {PathToUtf8(file)}), texts.UpdateOnDiskCapt,
-             MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes},
-            BoxOwner::Dialog);
-        answeredNo = answer != MessageAnswer::Yes;
+        answeredNo = !presenter_.AskYesNo(FormatText(texts.UpdateOnDisk, {PathToUtf8(file)}),
+                                          texts.UpdateOnDiskCapt, false, BoxOwner::Dialog);
     }
     const bool downloaded = !answeredNo && DownloadUpdate();
     if (downloaded || answeredNo) {
@@ -182,7 +175,6 @@ bool UpdateFlows::DownloadUpdate() {
     if (const auto index = presenter_.ChosenLink()) {
         request.MirrorIndex = *index;
         request.Link = context_.Info.PatchLinks[*index];
-        context_.MarkedMirror = static_cast<int>(*index);
     }
     request.UserAgent = DownloadUserAgent(request.Link);
     request.DestFilePath = context_.PatchFilePath;

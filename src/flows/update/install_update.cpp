@@ -70,10 +70,10 @@ void UpdateFlows::InstallUpdate() {
     std::int32_t exitCode = 0;
     {
         presenter_.SetButtonEnabled(DialogButton::CancelOk, false);
-        context_.DialogBusy = true;
+        presenter_.SetDialogBusy(true);
         const ScopeExit idle([&] {
             presenter_.SetButtonEnabled(DialogButton::CancelOk, true);
-            context_.DialogBusy = false;
+            presenter_.SetDialogBusy(false);
         });
         presenter_.SetLabelText(DialogLabel::Progress, texts.InstallStatus);
         if (!context_.Config.NoInstall) {

@@ -32,12 +32,12 @@ fs::path FindDesktop(const std::function<fs::path()>& desktopDir) {
 void UpdateFlows::TorrentFileOpen() {
     const TLocalizer& texts = context_.Texts();
     presenter_.SetButtonEnabled(DialogButton::CancelOk, false);
-    context_.DialogBusy = true;
+    presenter_.SetDialogBusy(true);
     bool authentic = false;
     const ScopeExit finish([&] {
         presenter_.SetLabelText(DialogLabel::Progress, texts.TorrentFinishing);
         presenter_.SetButtonEnabled(DialogButton::CancelOk, true);
-        context_.DialogBusy = false;
+        presenter_.SetDialogBusy(false);
         if (authentic) {
             presenter_.CloseDialog();
         }
@@ -72,9 +72,7 @@ void UpdateFlows::TorrentFileOpen() {
     // The box says where the file really is, for the user to find it when nothing opens.
     const std::string text = target == file ? FormatText(texts.TorrentKeptMsg, {PathToUtf8(file)})
                                             : FormatText(texts.TorrentOpenMsg, {PathToUtf8(name)});
-    presenter_.ShowMessage({text, texts.TorrentOpenMsgCapt, MessageIcon::Information,
-                            MessageButtons::Ok, MessageAnswer::Ok},
-                           BoxOwner::Dialog);
+    presenter_.ShowInformation(text, texts.TorrentOpenMsgCapt, BoxOwner::Dialog);
     ShellExecuteRequest open;
     open.operation = "open";
     open.fileName = PathToUtf8(target);

@@ -201,7 +201,7 @@ TEST_F(ButtonRules, TheErrorPageAfterAFailedCheckRemembersTheUpdatePage) {
     presenter->ShowPage(kChecking);
     presenter->ShowPage(kInfo);
     EXPECT_EQ(presenter->ActivePage(), kError);
-    EXPECT_EQ(context.PreviousPage, kInfo);
+    EXPECT_EQ(presenter->PreviousPage(), kInfo);
 }
 
 // A forced update found while the dialog is still hidden (the launcher checks behind its
@@ -246,6 +246,87 @@ TEST_F(ButtonRules, ADownloadPressWhileADownloadRunsIsIgnored) {
     EXPECT_EQ(actions.downloads, 1);
     EXPECT_TRUE(context.DownloadCancelled);
     EXPECT_EQ(presenter->ActivePage(), kInfo);
+}
+
+// The check's own steps: the close button cancels the fetch while it runs and closes once the
+// check has decided (Retry after a failure); what it found lands on its pages, in the title
+// and in the options page's list, which shows for a choice of two or more. An expired release
+// fetches nothing, and a run that ends during the fetch shows nothing of it.
+TEST_F(ButtonRules, TheCheckShowsWhatItFound) {
+    const std::string failure = "Unable to get information about update.";
+    const auto outcome = [](TUpdateState state, std::string page, std::string error,
+                            std::vector<std::string> mirrors, int marked, std::string title) {
+        CheckOutcome made;
+        made.state = state;
+        made.updatePageText = std::move(page);
+        made.errorPageText = std::move(error);
+        made.mirrorNames = std::move(mirrors);
+        made.markedMirror = marked;
+        made.title = std::move(title);
+        return made;
+    };
+    CheckOutcome ended;
+    ended.runEnded = true;
+    CheckOutcome expired;
+    expired.expired = true;
+    expired.updatePageText = "Lifetime of an update system for this release has expired.";
+    enum class Shows { All, UpdatePageOnly, Nothing };
+    struct CheckCase {
+        const char* name;
+        bool expired;
+        CheckOutcome outcome;
+        Shows shows;
+        std::string closeDuringFetch;
+        std::string closeAfter;
+        std::string downloadAfter;
+        bool groupVisible;
+    };
+    const CheckCase cases[] = {
+        {"an update with two mirrors", false,
+         outcome(kAvailable, "New things", "", {"A", "B"}, 1, "My Game"), Shows::All, "Cancel",
+         "Close", "", true},
+        {"no update, one mirror", false,
+         outcome(TUpdateState::NoUpdate, "Updates not available.", "", {"One"}, 0, "Game X"),
+         Shows::All, "Cancel", "Close", "", false},
+        {"a failure", false, outcome(TUpdateState::Error, "", failure, {}, -1, "Game X Updater"),
+         Shows::All, "Cancel", "Close", "Retry", false},
+        {"the run ended during the fetch", false, ended, Shows::Nothing, "Cancel", "Cancel", "",
+         false},
+        {"an expired release", true, expired, Shows::UpdatePageOnly, "Close", "Close", "", false},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.reset();
+        context.UpdateState = TUpdateState::Checking;
+        context.ErrorPageText.clear();
+        context.Config.Expired = c.expired;
+        view.buttons.clear();  // a new dialog's buttons have no captions yet
+        Start();
+        presenter->ShowPage(kChecking);
+        presenter->SetLabelText(DialogLabel::UpdateInfo, "before");
+        presenter->SetLabelText(DialogLabel::Error, "before");
+        presenter->SetMirrorList({"old"}, 0);
+        nextOutcome = c.outcome;
+        std::string closeDuringFetch;
+        duringCheck = [&] { closeDuringFetch = view.buttons[kCancelOk].caption; };
+
+        presenter->RunUpdateCheck();
+        EXPECT_EQ(closeDuringFetch, c.closeDuringFetch);
+        EXPECT_EQ(view.buttons[kCancelOk].caption, c.closeAfter);
+        EXPECT_EQ(view.buttons[kDownload].caption, c.downloadAfter);
+        EXPECT_EQ(view.labels[DialogLabel::UpdateInfo],
+                  c.shows == Shows::Nothing ? "before" : c.outcome.updatePageText);
+        const bool all = c.shows == Shows::All;
+        const bool failed = all && c.outcome.state == TUpdateState::Error;
+        EXPECT_EQ(view.labels[DialogLabel::Error], failed ? failure : "before");
+        EXPECT_EQ(context.ErrorPageText, failed ? failure : "");
+        EXPECT_EQ(context.UpdateState, all ? c.outcome.state : TUpdateState::Checking);
+        EXPECT_EQ(view.title, all ? c.outcome.title : "Game X Updater");
+        EXPECT_EQ(view.options.mirrorNames,
+                  all ? c.outcome.mirrorNames : std::vector<std::string>{"old"});
+        EXPECT_EQ(view.options.markedMirror, all ? c.outcome.markedMirror : 0);
+        EXPECT_EQ(view.options.mirrorGroupVisible, c.groupVisible);
+    }
 }
 
 TEST_F(ButtonRules, RetryOnTheErrorPageRepeatsTheCheck) {
@@ -357,7 +438,7 @@ TEST_F(ButtonRules, ASwitchToTheActivePageDoesNothing) {
     view.calls.clear();
     presenter->ShowPage(kChecking);
     EXPECT_TRUE(view.calls.empty());
-    EXPECT_EQ(context.PreviousPage, kOptions);  // the page the dialog was made with
+    EXPECT_EQ(presenter->PreviousPage(), kOptions);  // the page the dialog was made with
 }
 
 }  // namespace

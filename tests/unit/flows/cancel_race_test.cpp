@@ -14,14 +14,13 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "flows/console_dialog_port.h"
 #include "flows/dialog_presenter.h"
 #include "flows/get_info_thread.h"
+#include "flows/get_update_info.h"
 #include "flows/run_context.h"
 #include "flows/threading/active_cancel_scope.h"
 #include "flows/threading/worker_thread.h"
@@ -84,13 +83,13 @@ enum class CancelPoint { AtOnce, AfterFirstRequest, DuringStalledTransfer };
 // The user: waits for its moment, then has the windows' thread run the cancel, as a click on
 // Cancel is handled there while the run waits. `done` tells the windows' thread that the
 // click was handled.
-std::thread CancelFromTheUser(ConsoleDialogPort& port, std::function<bool()> moment,
+std::thread CancelFromTheUser(testing::FakeDialogView& view, std::function<bool()> moment,
                               std::function<void()> cancel, std::atomic<bool>& done) {
-    return std::thread([&port, &done, moment = std::move(moment), cancel = std::move(cancel)] {
+    return std::thread([&view, &done, moment = std::move(moment), cancel = std::move(cancel)] {
         EXPECT_TRUE(moment()) << "the worker never reached the moment to cancel";
-        port.InvokeSync(cancel);
+        EXPECT_TRUE(view.InvokeSync(cancel));
         done = true;
-        port.Wake();
+        view.Wake();
     });
 }
 
@@ -112,7 +111,6 @@ class CancelRace : public ::testing::Test {
     testing::LoopbackMirror second;
     RunContext context;
     RetrievalRecord record;
-    std::ostringstream console;
 };
 
 // The dialog's Cancel, and a close that only asks the run to exit (the main window's close
@@ -127,10 +125,10 @@ TEST_F(CancelRace, TheCheckEndsWhereverTheCancelLands) {
         context.Mirrors = {stalling.QuickThenStalled(), second.Url("/second/")};
         context.ExitRequested = false;
         record = {};
-        ConsoleDialogPort port(console);
+        testing::FakeDialogView view;
         std::atomic<bool> cancelled{false};
         std::thread user = CancelFromTheUser(
-            port,
+            view,
             [&stalling, point] {
                 switch (point) {
                     case CancelPoint::AtOnce:
@@ -150,8 +148,10 @@ TEST_F(CancelRace, TheCheckEndsWhereverTheCancelLands) {
                 }
             },
             cancelled);
-        const GetInfoResult result = RunGetInfoThread(context, port);
-        port.WaitUntil([&] { return cancelled.load(); });
+        const GetInfoResult result = RunGetInfoThread(
+            context, {[&view](const std::function<bool()>& done) { view.WaitUntil(done); },
+                      [&view] { view.Wake(); }});
+        view.WaitUntil([&] { return cancelled.load(); });
         user.join();
 
         // Given up on, the worker would leave an empty failure and no record.
@@ -208,7 +208,7 @@ TEST_F(CancelRace, ARunningScriptStopsWhereverTheCancelLands) {
         WorkerThread worker;
         work->engine.SetCancelToken(worker.Token());
         work->client->SetCancelToken(worker.Token());
-        ConsoleDialogPort port(console);
+        testing::FakeDialogView view;
         std::atomic<bool> cancelled{false};
         // Later rounds let more requests pass before the cancel.
         const int cancelAfter = server.Requests() + 1 + round % 4;
@@ -216,7 +216,7 @@ TEST_F(CancelRace, ARunningScriptStopsWhereverTheCancelLands) {
             const ActiveCancelScope activeCancel(context.ActiveCancel, worker.Token());
             const ActiveHttpClientScope activeClient(context.ActiveHttpClient, work->client);
             std::thread user = CancelFromTheUser(
-                port,
+                view,
                 [&] {
                     if (fetching) {
                         return server.WaitForRequests(cancelAfter);
@@ -227,11 +227,11 @@ TEST_F(CancelRace, ARunningScriptStopsWhereverTheCancelLands) {
                     return true;
                 },
                 [this] { CancelRunningWorker(context); }, cancelled);
-            worker.Start([work] { work->result = work->engine.Run(); }, [&port] { port.Wake(); });
+            worker.Start([work] { work->result = work->engine.Run(); }, [&view] { view.Wake(); });
             // The scripts never end on their own: a lost cancel shows as a worker still
             // running once the bound has passed.
             const auto bound = std::chrono::steady_clock::now() + kLostCancel;
-            port.WaitUntil([&] {
+            view.WaitUntil([&] {
                 return cancelled.load() &&
                        (worker.Finished() || std::chrono::steady_clock::now() > bound);
             });
@@ -286,8 +286,13 @@ TEST(DownloadRace, CancelAndCloseWhileTheScriptWritesItsSharedVariables) {
 
         testing::FakeDialogView view;
         DialogPresenter::Services services;
-        services.check = [](RunContext&, DialogPort&) {};
-        services.shell = [](const ShellExecuteRequest&) { return true; };
+        // A check that leaves the windows as they are.
+        services.check = [](RunContext&) {
+            CheckOutcome nothing;
+            nothing.runEnded = true;
+            return nothing;
+        };
+        services.shell = [](const ShellExecuteRequest&) { return ShellRunResult{true, {}}; };
         services.decimalSeparator = ".";
         DialogPresenter presenter(context, view, view.loop, std::move(services));
         UpdateFlows flows(context, presenter, view.loop, {});

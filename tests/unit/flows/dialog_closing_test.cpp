@@ -118,7 +118,7 @@ TEST_F(DialogClosing, NoTwiceWritesNothingOfTheGame) {
 TEST_F(DialogClosing, ABusyDialogStaysAsItWas) {
     context.Info.AllowIgnore = true;
     OfferOnUpdatePage(RunMode::UPDATER);
-    context.DialogBusy = true;
+    presenter->SetDialogBusy(true);
     view.calls.clear();
     EXPECT_FALSE(presenter->OnDialogCloseAsked());
     presenter->OnButtonPressed(DialogButton::CancelOk);
@@ -127,7 +127,7 @@ TEST_F(DialogClosing, ABusyDialogStaysAsItWas) {
     EXPECT_FALSE(context.ExitRequested.load());
     EXPECT_FALSE(view.dialogClosed);
 
-    context.DialogBusy = false;
+    presenter->SetDialogBusy(false);
     presenter->OnButtonPressed(DialogButton::CancelOk);
     EXPECT_TRUE(view.dialogClosed);
     EXPECT_TRUE(context.ExitRequested.load());

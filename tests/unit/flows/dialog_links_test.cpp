@@ -103,7 +103,12 @@ TEST_F(DialogLinks, TheDefaultShellRunnerReportsARefusalInAWarningBox) {
     context.Config.Mode = RunMode::UPDATER;
     context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
     DialogPresenter::Services services;
-    services.check = [](RunContext&, DialogPort&) {};
+    // A check that leaves the windows as they are.
+    services.check = [](RunContext&) {
+        CheckOutcome nothing;
+        nothing.runEnded = true;
+        return nothing;
+    };
     services.decimalSeparator = ".";
     // PATH without any opener: the shell has nothing to open the address with.
     testing::ScopedEnv path("PATH", PathToUtf8(dir / "empty"));
@@ -118,23 +123,22 @@ TEST_F(DialogLinks, TheDefaultShellRunnerReportsARefusalInAWarningBox) {
     EXPECT_EQ(view.boxes[0].owner, BoxOwner::MainWindow);
 }
 
-TEST_F(DialogLinks, TheProgramShellRunnerWarnsInTheRunsLanguageOfTheMoment) {
+TEST_F(DialogLinks, TheProgramShellRunnerSpeaksTheRunsLanguageOfTheMoment) {
     context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
-    const ShellRunner shell = ProgramShellRunner(context, view);
+    const ShellRunner shell = ProgramShellRunner(context);
     // The runner speaks the run's texts as they are when it runs, not when it was made.
     context.Localizer.emplace(TUpdaterLanguage::ulRus, RunMode::UPDATER, "", "Game X");
     testing::ScopedEnv path("PATH", PathToUtf8(dir / "empty"));
     ShellExecuteRequest request;
     request.operation = "open";
     request.fileName = "https://mirror.example/";
-    EXPECT_FALSE(shell(request));
-    ASSERT_EQ(view.boxes.size(), 1U);
-    EXPECT_EQ(view.boxes[0].request.icon, MessageIcon::Warning);
-    EXPECT_EQ(view.boxes[0].request.buttons, MessageButtons::Ok);
-    EXPECT_TRUE(view.boxes[0].request.text.starts_with(
+    const ShellRunResult result = shell(request);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.starts_with(
         "Невозможно выполнить \"https://mirror.example/\"\r\n\r\nОшибка: "))
-        << view.boxes[0].request.text;
-    EXPECT_EQ(view.boxes[0].owner, BoxOwner::MainWindow);
+        << result.error;
+    // The refusal is the presenter's to show.
+    EXPECT_TRUE(view.boxes.empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The update check's decision and what it leaves for the dialog, with the retrieval replaced.
+// The update check's decision and what it hands the dialog, with the retrieval replaced.
 #include "flows/get_update_info.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 
 #include "flows/run_context.h"
 #include "settings/ignored_versions.h"
-#include "support/fake_dialog_port.h"
 #include "support/temp_dir.h"
 #include "updateinfo/version_info.h"
 
@@ -36,7 +35,7 @@ class GetUpdateInfoTest : public ::testing::Test {
     void CheckFailure(const std::string& text) { Retrieve(GetInfoResult{text, false, false}); }
 
     void Retrieve(const GetInfoResult& result) {
-        GetUpdateInfo(context, port, [&](RunContext& run, DialogPort&) {
+        outcome = GetUpdateInfo(context, [&](RunContext& run) {
             ++retrievals;
             mirrorsSeen = run.Mirrors;
             if (exitDuringWait) {
@@ -47,7 +46,7 @@ class GetUpdateInfoTest : public ::testing::Test {
     }
 
     RunContext context;
-    testing::FakeDialogPort port;
+    CheckOutcome outcome;
     int retrievals = 0;
     MirrorList mirrorsSeen;
     bool exitDuringWait = false;
@@ -76,20 +75,21 @@ TEST_F(GetUpdateInfoTest, DecidesByVersionInstalledVersionAndIgnoredList) {
         context.IgnoredVersions.Clear();
         AddIgnoredVersions(context.IgnoredVersions, c.ignored);
         Check(Document(c.version));
-        EXPECT_EQ(context.UpdateState, c.expected);
+        EXPECT_EQ(outcome.state, c.expected);
     }
 }
 
 TEST_F(GetUpdateInfoTest, AnAvailableUpdateShowsItsDescriptionAndPathInTheUpdatesFolder) {
     Check(Document(3));
-    EXPECT_EQ(context.UpdateState, TUpdateState::Available);
-    EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], "New things");
+    EXPECT_EQ(outcome.state, TUpdateState::Available);
+    EXPECT_FALSE(outcome.expired);
+    EXPECT_FALSE(outcome.runEnded);
+    EXPECT_EQ(outcome.updatePageText, "New things");
+    EXPECT_EQ(outcome.errorPageText, "");
     EXPECT_EQ(context.PatchFilePath,
               std::filesystem::path("/home/u/.local/share/Corvane/Updates/patch.exe"));
-    EXPECT_EQ(port.buttonCaptions[DialogButton::CancelOk], "Close");
-    EXPECT_EQ(port.buttonCaptions.count(DialogButton::Download), 0u);
     EXPECT_EQ(mirrorsSeen, context.Retrieval.BuiltInMirrors);
-    EXPECT_EQ(port.titles.back(), "Game X Updater");
+    EXPECT_EQ(outcome.title, "Game X Updater");
 }
 
 TEST_F(GetUpdateInfoTest, AnUpdateWhoseFileCannotBeKeptSaysWhyOnItsPage) {
@@ -122,15 +122,16 @@ TEST_F(GetUpdateInfoTest, AnUpdateWhoseFileCannotBeKeptSaysWhyOnItsPage) {
         SCOPED_TRACE(c.patchName + " " + c.links);
         Check("[Game]\r\nVersion=3\r\nPatchName=" + c.patchName + "\r\n" + c.links +
               "[En]\r\nGameDesc=New things\r\n");
-        EXPECT_EQ(context.UpdateState, TUpdateState::Available);
-        EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], c.page);
+        EXPECT_EQ(outcome.state, TUpdateState::Available);
+        EXPECT_EQ(outcome.updatePageText, c.page);
     }
 }
 
 TEST_F(GetUpdateInfoTest, NoUpdateShowsItsText) {
     context.Config.GameVer = 9;
     Check(Document(3));
-    EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], "Updates not available.");
+    EXPECT_EQ(outcome.state, TUpdateState::NoUpdate);
+    EXPECT_EQ(outcome.updatePageText, "Updates not available.");
     EXPECT_TRUE(context.PatchFilePath.empty());
 }
 
@@ -139,14 +140,11 @@ TEST_F(GetUpdateInfoTest, AFailureShowsTheTextOnTheErrorPageWithLineBreaksAsMark
     for (const bool verified : {false, true}) {
         SCOPED_TRACE(verified);
         Retrieve(GetInfoResult{"Could not connect\r\nsecond line\r\nthird", false, verified});
-        EXPECT_EQ(context.UpdateState, TUpdateState::Error);
-        EXPECT_EQ(context.ErrorPageText,
+        EXPECT_EQ(outcome.state, TUpdateState::Error);
+        EXPECT_EQ(outcome.errorPageText,
                   "Unable to get information about update.<br><br>Error: Could not "
                   "connect<br>second line<br>third<br><br>Please try again later.");
-        EXPECT_EQ(port.labels[DialogLabel::Error], context.ErrorPageText);
-        EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], "");
-        EXPECT_EQ(port.buttonCaptions[DialogButton::Download], "Retry");
-        EXPECT_EQ(port.buttonCaptions[DialogButton::CancelOk], "Close");
+        EXPECT_EQ(outcome.updatePageText, "");
     }
 }
 
@@ -161,77 +159,74 @@ TEST_F(GetUpdateInfoTest, AFailedRetrievalIsNeverReadAsADocument) {
     for (const bool result : {false, true}) {
         SCOPED_TRACE(result);
         Retrieve(GetInfoResult{forged, result, false});
-        EXPECT_EQ(context.UpdateState, TUpdateState::Error);
+        EXPECT_EQ(outcome.state, TUpdateState::Error);
         EXPECT_EQ(context.Info, UpdateInfo{});
         EXPECT_EQ(context.Info, ParseVersionInfo("", RunMode::UPDATER, TUpdaterLanguage::ulEng));
         EXPECT_TRUE(context.PatchFilePath.empty());
-        EXPECT_TRUE(port.mirrorNames.empty());
-        EXPECT_EQ(port.titles.back(), "Game X Updater");
+        EXPECT_TRUE(outcome.mirrorNames.empty());
+        EXPECT_EQ(outcome.title, "Game X Updater");
     }
 }
 
 TEST_F(GetUpdateInfoTest, TheErrorTextCanAddNoMarkUpToTheErrorPage) {
     CheckFailure("Busy <link=http://evil.invalid/>get the fix</link> & <B>now</b>\r\nbye");
-    EXPECT_EQ(context.ErrorPageText,
+    EXPECT_EQ(outcome.errorPageText,
               "Unable to get information about update.<br><br>Error: Busy "
               "&lt;link=http://evil.invalid/&gt;get the fix&lt;/link&gt; &amp; "
               "&lt;B&gt;now&lt;/b&gt;<br>bye<br><br>Please try again later.");
-    EXPECT_EQ(port.labels[DialogLabel::Error], context.ErrorPageText);
 }
 
 TEST_F(GetUpdateInfoTest, AnExpiredReleaseFetchesNothing) {
     context.Config.Expired = true;
     Check(Document(3));
     EXPECT_EQ(retrievals, 0);
-    EXPECT_EQ(context.UpdateState, TUpdateState::Checking);
-    EXPECT_EQ(port.labels[DialogLabel::UpdateInfo],
-              "Lifetime of an update system for this release has expired.");
+    EXPECT_TRUE(outcome.expired);
+    EXPECT_EQ(outcome.state, TUpdateState::Checking);
+    EXPECT_EQ(outcome.updatePageText, "Lifetime of an update system for this release has expired.");
 }
 
 TEST_F(GetUpdateInfoTest, ClosingTheWindowDuringTheFetchChangesNothing) {
     exitDuringWait = true;
-    port.labels[DialogLabel::UpdateInfo] = "before";
+    const UpdateInfo before = context.Info;
     Check(Document(3));
     EXPECT_EQ(retrievals, 1);
-    EXPECT_EQ(context.UpdateState, TUpdateState::Checking);
-    EXPECT_EQ(port.labels[DialogLabel::UpdateInfo], "before");
-    EXPECT_EQ(port.buttonCaptions[DialogButton::CancelOk], "Cancel");
+    EXPECT_TRUE(outcome.runEnded);
+    EXPECT_EQ(outcome.state, TUpdateState::Checking);
+    EXPECT_EQ(context.Info, before);
+    EXPECT_TRUE(context.PatchFilePath.empty());
 }
 
-TEST_F(GetUpdateInfoTest, TheMirrorGroupShowsForTwoOrMoreLinksWithOneMarkedAtRandom) {
+TEST_F(GetUpdateInfoTest, TheMirrorListNamesEachLinkWithOneMarkedAtRandom) {
     Check(Document(3, "PatchFileLinks=One;http://one.invalid/\r\n"));
-    EXPECT_EQ(port.mirrorNames, (std::vector<std::string>{"One"}));
-    EXPECT_EQ(port.markedMirror, 0);
-    EXPECT_FALSE(port.mirrorGroupVisible);
+    EXPECT_EQ(outcome.mirrorNames, (std::vector<std::string>{"One"}));
+    EXPECT_EQ(outcome.markedMirror, 0);
 
     std::set<int> marked;
     for (int i = 0; i < 60; ++i) {
         Check(Document(3, "PatchFileLinks=A;http://a/|B;http://b/|C;http://c/\r\n"));
-        EXPECT_EQ(port.mirrorNames, (std::vector<std::string>{"A", "B", "C"}));
-        EXPECT_TRUE(port.mirrorGroupVisible);
-        EXPECT_EQ(context.MarkedMirror, port.markedMirror);
-        marked.insert(port.markedMirror);
+        EXPECT_EQ(outcome.mirrorNames, (std::vector<std::string>{"A", "B", "C"}));
+        marked.insert(outcome.markedMirror);
     }
     EXPECT_EQ(marked, (std::set<int>{0, 1, 2}));
 
     Check(Document(3));
-    EXPECT_TRUE(port.mirrorNames.empty());
-    EXPECT_EQ(port.markedMirror, -1);
+    EXPECT_TRUE(outcome.mirrorNames.empty());
+    EXPECT_EQ(outcome.markedMirror, -1);
 }
 
 TEST_F(GetUpdateInfoTest, TheDocumentCaptionReplacesBothCaptionTexts) {
     Check("[Game]\r\nVersion=3\r\n[En]\r\nGameCapt=My Game\r\n");
     EXPECT_EQ(context.Texts().NormalAppCaption, "My Game");
     EXPECT_EQ(context.Texts().SetupAppCaption, "My Game");
-    EXPECT_EQ(port.titles.back(), "My Game");
+    EXPECT_EQ(outcome.title, "My Game");
 }
 
 TEST_F(GetUpdateInfoTest, SetupModeReadsTheSetupSectionAndUsesTheSetupCaption) {
     context.Config.Mode = RunMode::SETUP;
     context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::SETUP, "", "");
     Check("[Setup]\r\nVersion=1\r\nTorrentFileName=x.torrent\r\n");
-    EXPECT_EQ(context.UpdateState, TUpdateState::Available);
-    EXPECT_EQ(port.titles.back(), "Repack update");
+    EXPECT_EQ(outcome.state, TUpdateState::Available);
+    EXPECT_EQ(outcome.title, "Repack update");
 }
 
 TEST(MakePatchFilePath, KeepsTheFileInTheUpdatesFolder) {

@@ -135,7 +135,7 @@ TEST_F(IntegrateFlow, TheFolderFoundIsAskedAboutThenTheBrowserHasTheLastWord) {
         setupPath = c.setupPath ? std::optional(dir / *c.setupPath) : std::nullopt;
 
         EXPECT_EQ(Integrate(), c.steps);
-        EXPECT_FALSE(context.DialogBusy.load());
+        EXPECT_FALSE(presenter->DialogBusy());
         if (c.setupPath == setup) {
             const auto& question = view.boxes.front();
             EXPECT_EQ(question.request.text,

@@ -256,8 +256,8 @@ TEST_F(OptionsPageTest, TheCheckFillsTheMirrorListAndTheDownloadTakesTheMarkedLi
     Start();
     context.Info.PatchLinks = {MakeLink("A", "https://a.invalid/"),
                                MakeLink("B", "https://b.invalid/")};
-    presenter->Port().SetMirrorList({"A", "B"}, 1);
-    presenter->Port().SetMirrorGroupVisible(true);
+    presenter->SetMirrorList({"A", "B"}, 1);
+    presenter->SetMirrorGroupVisible(true);
     EXPECT_EQ(view.options.mirrorNames, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(view.options.markedMirror, 1);
     EXPECT_TRUE(view.options.mirrorGroupVisible);

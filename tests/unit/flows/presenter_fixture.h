@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flows/dialog_presenter.h"
+#include "flows/get_update_info.h"
 #include "flows/run_context.h"
 #include "support/fake_dialog_view.h"
 #include "support/scoped_env.h"
@@ -35,7 +36,8 @@ class RecordingActions final : public UpdateActions {
 };
 
 // A dialog presenter over the fake view, in English, with the run's folders in a temporary
-// folder and the check and the shell replaced by recorders.
+// folder and the check and the shell replaced by recorders. The check finds nextCheckState
+// with the update page's text "checked", unless a test gives it a whole outcome.
 class PresenterTest : public ::testing::Test {
   protected:
     PresenterTest() {
@@ -58,14 +60,23 @@ class PresenterTest : public ::testing::Test {
         context.Config.Mode = mode;
         context.Localizer.emplace(TUpdaterLanguage::ulEng, mode, "", "Game X");
         DialogPresenter::Services services;
-        services.check = [this](RunContext& run, DialogPort& port) {
+        services.check = [this](RunContext&) {
             ++checks;
-            run.UpdateState = nextCheckState;
-            port.SetLabelText(DialogLabel::UpdateInfo, "checked");
+            if (duringCheck) {
+                duringCheck();
+            }
+            if (nextOutcome) {
+                return *nextOutcome;
+            }
+            CheckOutcome outcome;
+            outcome.state = nextCheckState;
+            outcome.updatePageText = "checked";
+            outcome.title = presenter->Title();
+            return outcome;
         };
         services.shell = [this](const ShellExecuteRequest& request) {
             shellRequests.push_back(request);
-            return true;
+            return ShellRunResult{true, {}};
         };
         services.decimalSeparator = ".";
         presenter.emplace(context, view, view.loop, std::move(services));
@@ -99,6 +110,9 @@ class PresenterTest : public ::testing::Test {
     RecordingActions actions;
     std::vector<ShellExecuteRequest> shellRequests;
     TUpdateState nextCheckState = TUpdateState::NoUpdate;
+    // What the check finds instead of nextCheckState, and what it does while it fetches.
+    std::optional<CheckOutcome> nextOutcome;
+    std::function<void()> duringCheck;
     int checks = 0;
     std::optional<DialogPresenter> presenter;
 };

@@ -11,9 +11,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "flows/dialog_presenter.h"
-#include "flows/presenter_port.h"
-#include "flows/run_context.h"
 #include "support/fake_dialog_view.h"
 
 namespace corvane {
@@ -117,20 +114,6 @@ TEST(UiCallQueue, AWokenCallerOutlivesTheQueue) {
         EXPECT_FALSE(result);
         EXPECT_FALSE(ran.load());
     }
-}
-
-TEST(UiCallQueue, ThePortOfTheOlderFlowsThrowsOnceTheWindowsAreGone) {
-    testing::FakeDialogView view;
-    RunContext context;
-    DialogPresenter presenter(context, view, view.loop);
-    int runs = 0;
-    presenter.Port().InvokeSync([&] { ++runs; });
-    EXPECT_EQ(runs, 1);
-    view.loop.ShutDown();
-    std::thread worker(
-        [&] { EXPECT_THROW(presenter.Port().InvokeSync([&] { ++runs; }), WindowsGoneError); });
-    worker.join();
-    EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

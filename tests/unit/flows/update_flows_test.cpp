@@ -110,7 +110,7 @@ TEST_F(UpdateFlowsTest, ADownloadedAndAuthenticFileIsInstalledAndTheDonePageShow
     EXPECT_TRUE(said("Downloading update: 24 B/48 B (50.0%)"));
     EXPECT_TRUE(said("Downloading complete."));
     EXPECT_TRUE(said("Installing update..."));
-    EXPECT_FALSE(context.DialogBusy.load());
+    EXPECT_FALSE(presenter->DialogBusy());
 }
 
 // Two runs for the same game share the updates folder. While one downloads, a second run
@@ -136,7 +136,12 @@ TEST_F(UpdateFlowsTest, ASecondRunForTheSameUpdateFileSaysSoAndStartsNoAttempt) 
         run.PatchFilePath = patchFile;
         FakeDialogView windows;
         DialogPresenter::Services services;
-        services.check = [](RunContext&, DialogPort&) {};
+        // A check that leaves the windows as they are.
+        services.check = [](RunContext&) {
+            CheckOutcome nothing;
+            nothing.runEnded = true;
+            return nothing;
+        };
         services.decimalSeparator = ".";
         DialogPresenter secondPresenter(run, windows, windows.loop, std::move(services));
         UpdateFlowServices flowServices;
@@ -201,7 +206,7 @@ TEST_P(InstallOutcomeTest, EndsOnTheErrorPageWithTheTextOfTheCode) {
     EXPECT_EQ(fs::exists(context.PatchFilePath), c.fileKept);
     EXPECT_EQ(installed.empty(), !c.digest.empty());
     EXPECT_FALSE(context.UpdateApplied);
-    EXPECT_FALSE(context.DialogBusy.load());
+    EXPECT_FALSE(presenter->DialogBusy());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -480,7 +485,7 @@ TEST_F(UpdateFlowsTest, ATorrentThatIsNotTheSignedOneIsDeletedAndNeverOpened) {
         EXPECT_FALSE(presenter->DialogClosed());
         EXPECT_FALSE(context.UpdateApplied);
         EXPECT_TRUE(context.LastDownloadFailed);
-        EXPECT_FALSE(context.DialogBusy.load());
+        EXPECT_FALSE(presenter->DialogBusy());
         EXPECT_TRUE(view.buttons[DialogButton::CancelOk].enabled);
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flows/get_update_info.h"
 #include "flows/run_context.h"
 #include "support/fake_dialog_view.h"
 #include "support/scoped_env.h"
@@ -43,18 +44,27 @@ class UpdaterRunTest : public ::testing::Test {
         environment.Now = [] { return *LocalDateTime::FromParts(2026, 12, 14, 12); };
         environment.Tls = &tls;
         environment.Services.decimalSeparator = ".";
-        environment.Services.check = [this](RunContext& run, DialogPort&) {
+        environment.Services.check = [this](RunContext& run) {
             ++checks;
             if (duringCheck) {
                 duringCheck();
             }
-            run.UpdateState = offer;
+            CheckOutcome outcome;
+            if (run.ExitRequested.load()) {
+                outcome.runEnded = true;
+                return outcome;
+            }
             run.Info.Version = offerVersion;
             run.Info.PatchSize = 1024;
+            outcome.state = offer;
+            outcome.updatePageText = "update text";
+            outcome.title = run.Config.Mode == RunMode::SETUP ? run.Texts().SetupAppCaption
+                                                              : run.Texts().NormalAppCaption;
+            return outcome;
         };
         environment.Services.shell = [this](const ShellExecuteRequest& request) {
             started.push_back(request);
-            return true;
+            return ShellRunResult{true, {}};
         };
     }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "install/run_and_wait.h"
-#include "support/fake_dialog_port.h"
+#include "support/counting_wait.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 TEST(PatchInstallerProgramTest, EndsWithTheChosenCodeAndChangesTheGameOnlyOnSuccess) {
     testing::TempDir dir;
-    testing::FakeDialogPort port;
+    testing::CountingWait wait;
     const fs::path game = dir / "Game Folder";
     const fs::path updates = dir / "updates";
     fs::create_directories(game);
@@ -27,8 +27,7 @@ TEST(PatchInstallerProgramTest, EndsWithTheChosenCodeAndChangesTheGameOnlyOnSucc
             "/VERYSILENT /SP- \"/DIR=" + game.string() +
             "\" /FILE=game.ver /TEXT=13 /LOG=args.txt /EXITCODE=" + std::to_string(expected);
         std::int32_t code = -7;
-        ASSERT_TRUE(
-            RunAndWait(testing::WaitThrough(port), updates / "Update_13", params, {}, code));
+        ASSERT_TRUE(RunAndWait(wait.Wait(), updates / "Update_13", params, {}, code));
         EXPECT_EQ(code, expected);
         // The log lies in the program's folder, where it runs.
         EXPECT_EQ(testing::ReadBytes(updates / "args.txt"),

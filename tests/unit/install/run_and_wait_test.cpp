@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/system_error_text.h"
-#include "support/fake_dialog_port.h"
+#include "support/counting_wait.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -23,22 +23,22 @@ class RunAndWaitTest : public ::testing::Test {
     }
 
     testing::TempDir dir_;
-    testing::FakeDialogPort port_;
+    testing::CountingWait wait_;
 };
 
 TEST_F(RunAndWaitTest, ReportsTheExitCodeAndKeepsTheWindowsAlive) {
     WriteScript(dir_ / "installer", "exit 7");
     std::int32_t code = 0;
-    ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), dir_ / "installer", "", {}, code));
+    ASSERT_TRUE(RunAndWait(wait_.Wait(), dir_ / "installer", "", {}, code));
     EXPECT_EQ(code, 7);
-    EXPECT_EQ(port_.waitCount, 1);
+    EXPECT_EQ(wait_.waits, 1);
 }
 
 TEST_F(RunAndWaitTest, PassesTheParametersByWindowsRulesAndRunsInTheProgramsFolder) {
     fs::create_directories(dir_ / "with space");
     WriteScript(dir_ / "with space" / "setup", "printf '%s\\n' \"$@\" > args.txt; pwd > cwd.txt");
     std::int32_t code = -5;
-    ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), dir_ / "with space" / "setup",
+    ASSERT_TRUE(RunAndWait(wait_.Wait(), dir_ / "with space" / "setup",
                            "/DIR=\"C:\\Games\\A B\" $(touch x) `id` ;|&", {}, code));
     EXPECT_EQ(code, 0);
     std::ifstream args(dir_ / "with space" / "args.txt");
@@ -51,8 +51,8 @@ TEST_F(RunAndWaitTest, PassesTheParametersByWindowsRulesAndRunsInTheProgramsFold
     EXPECT_EQ(fs::canonical(folder), fs::canonical(dir_ / "with space"));
 
     fs::create_directories(dir_ / "elsewhere");
-    ASSERT_TRUE(RunAndWait(testing::WaitThrough(port_), dir_ / "with space" / "setup", "",
-                           dir_ / "elsewhere", code));
+    ASSERT_TRUE(
+        RunAndWait(wait_.Wait(), dir_ / "with space" / "setup", "", dir_ / "elsewhere", code));
     EXPECT_TRUE(fs::exists(dir_ / "elsewhere" / "cwd.txt"));
 }
 
@@ -85,7 +85,7 @@ TEST_F(RunAndWaitTest, AProgramThatCannotStartGivesTheSystemsErrorCode) {
     };
     for (const auto& c : cases) {
         std::int32_t code = 0;
-        EXPECT_FALSE(RunAndWait(testing::WaitThrough(port_), c.exe, "", c.workDir, code)) << c.exe;
+        EXPECT_FALSE(RunAndWait(wait_.Wait(), c.exe, "", c.workDir, code)) << c.exe;
         EXPECT_EQ(code, c.error) << c.exe;
         EXPECT_FALSE(SystemErrorText(static_cast<std::uint32_t>(code)).empty());
     }
