@@ -67,8 +67,8 @@ DialogPresenter::DialogPresenter(RunContext& context, DialogView& view, UiLoop& 
     if (!services_.check) {
         services_.check = [this](RunContext& run) {
             const KeepAliveWait keepAlive{
-                [this](const std::function<bool()>& done) { view_.WaitUntil(done); },
-                [this] { view_.Wake(); }};
+                [this](const std::function<bool()>& done) { loop_.WaitUntil(done); },
+                [this] { loop_.Wake(); }};
             return GetUpdateInfo(run, keepAlive);
         };
     }

@@ -673,7 +673,7 @@ TEST_F(RetrievalTest, TheRunsRecordKeepsTheStepsOfEarlierChecks) {
     Run({Folder("/a/")});
     ASSERT_EQ(record.Attempts.size(), 2u);
     context.Mirrors = {Folder("/b/"), Folder("/good/")};
-    const GetInfoResult second = RunGetInfoThread(context, port);
+    const GetInfoResult second = RunGetInfoThread(context, wait.Wait());
     EXPECT_EQ(second.ResultText, Delivered(goodDocument));
     ASSERT_EQ(record.Attempts.size(), 4u);
     EXPECT_EQ(record.Attempts[0].Url, Folder("/a/") + kPackage);

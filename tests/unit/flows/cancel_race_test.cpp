@@ -87,9 +87,9 @@ std::thread CancelFromTheUser(testing::FakeDialogView& view, std::function<bool(
                               std::function<void()> cancel, std::atomic<bool>& done) {
     return std::thread([&view, &done, moment = std::move(moment), cancel = std::move(cancel)] {
         EXPECT_TRUE(moment()) << "the worker never reached the moment to cancel";
-        EXPECT_TRUE(view.InvokeSync(cancel));
+        EXPECT_TRUE(view.loop.InvokeSync(cancel));
         done = true;
-        view.Wake();
+        view.loop.Wake();
     });
 }
 
@@ -149,9 +149,9 @@ TEST_F(CancelRace, TheCheckEndsWhereverTheCancelLands) {
             },
             cancelled);
         const GetInfoResult result = RunGetInfoThread(
-            context, {[&view](const std::function<bool()>& done) { view.WaitUntil(done); },
-                      [&view] { view.Wake(); }});
-        view.WaitUntil([&] { return cancelled.load(); });
+            context, {[&view](const std::function<bool()>& done) { view.loop.WaitUntil(done); },
+                      [&view] { view.loop.Wake(); }});
+        view.loop.WaitUntil([&] { return cancelled.load(); });
         user.join();
 
         // Given up on, the worker would leave an empty failure and no record.
@@ -227,11 +227,11 @@ TEST_F(CancelRace, ARunningScriptStopsWhereverTheCancelLands) {
                     return true;
                 },
                 [this] { CancelRunningWorker(context); }, cancelled);
-            worker.Start([work] { work->result = work->engine.Run(); }, [&view] { view.Wake(); });
+            worker.Start([work] { work->result = work->engine.Run(); }, [&view] { view.loop.Wake(); });
             // The scripts never end on their own: a lost cancel shows as a worker still
             // running once the bound has passed.
             const auto bound = std::chrono::steady_clock::now() + kLostCancel;
-            view.WaitUntil([&] {
+            view.loop.WaitUntil([&] {
                 return cancelled.load() &&
                        (worker.Finished() || std::chrono::steady_clock::now() > bound);
             });
