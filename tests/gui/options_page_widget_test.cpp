@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -119,7 +120,11 @@ TEST_F(OptionsPageWidgetTest, ClicksAreReportedAndNothingElse) {
 // page is given is not, or a push would come back as if the user had typed it.
 TEST_F(OptionsPageWidgetTest, EditsAreReportedAndGivenValuesAreNot) {
     page.SetValues(FullValues());
+    page.resize(page.minimumSize());
     page.show();
+    page.activateWindow();
+    // The mirror lines laid out where a click finds them, and the window taking keys.
+    QApplication::processEvents();
     EXPECT_TRUE(events.calls.empty());
 
     QLineEdit& address = Find<QLineEdit>("proxyIp");
@@ -137,8 +142,11 @@ TEST_F(OptionsPageWidgetTest, EditsAreReportedAndGivenValuesAreNot) {
 
     const QList<QRadioButton*> lines = MirrorLines();
     ASSERT_EQ(lines.size(), 3);
-    QTest::mouseClick(lines[2], Qt::LeftButton);
+    // On the radio mark: a line is wider than its mark and name.
+    QTest::mouseClick(lines[2], Qt::LeftButton, Qt::NoModifier, QPoint(6, lines[2]->height() / 2));
     EXPECT_EQ(events.edited.back().markedMirror, 2);
+    lines[2]->setFocus();
+    ASSERT_TRUE(lines[2]->hasFocus());
     QTest::keyClick(lines[2], Qt::Key_Up);
     EXPECT_EQ(events.edited.back().markedMirror, 1) << "the arrow keys mark a line too";
 
