@@ -63,7 +63,7 @@ TEST_F(OptionsPageWidgetTest, GivesBackWhatItShows) {
 }
 
 TEST_F(OptionsPageWidgetTest, ThePortFieldTakesDigitsOnly) {
-    QLineEdit& port = Find<QLineEdit>("proxyPort");
+    auto& port = Find<QLineEdit>("proxyPort");
     port.clear();
     QTest::keyClicks(&port, "8a0-8 1+");
     EXPECT_EQ(port.text(), "8081");
@@ -106,7 +106,7 @@ TEST_F(OptionsPageWidgetTest, ClicksAreReportedAndNothingElse) {
     page.SetValues(values);
     page.show();
 
-    QCheckBox& useProxy = Find<QCheckBox>("useProxy");
+    auto& useProxy = Find<QCheckBox>("useProxy");
     QTest::mouseClick(&useProxy, Qt::LeftButton, Qt::NoModifier, QPoint(6, useProxy.height() / 2));
     QTest::mouseClick(&Find<QPushButton>("resetIgnored"), Qt::LeftButton);
     QTest::mouseClick(&Find<QPushButton>("clearFolder"), Qt::LeftButton);
@@ -127,7 +127,7 @@ TEST_F(OptionsPageWidgetTest, EditsAreReportedAndGivenValuesAreNot) {
     QApplication::processEvents();
     EXPECT_TRUE(events.calls.empty());
 
-    QLineEdit& address = Find<QLineEdit>("proxyIp");
+    auto& address = Find<QLineEdit>("proxyIp");
     address.setFocus();
     address.end(false);
     QTest::keyClicks(&address, "9");
