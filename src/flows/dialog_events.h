@@ -30,10 +30,10 @@ class DialogEvents {
     virtual void OnProxyToggled(bool checked) = 0;
     virtual void OnIgnoredListReset() = 0;
     virtual void OnClearUpdatesFolder() = 0;
-    // The user typed in a proxy field or marked a mirror: the page's values as it shows them
-    // now. Only what the user changes on their own counts; the view's values are pushed back
-    // with what the presenter's rules change, so a value not reported would be overwritten.
-    // Values the presenter pushes are no edit and are not reported.
+    // The user typed in a proxy field or marked a mirror: the page's values as they show
+    // now. The presenter takes from them only what the user can change, and its later pushes
+    // carry it; an edit not reported would be overwritten by them. Values the presenter
+    // pushed are no edit and are not reported.
     virtual void OnOptionsEdited(const OptionsValues& values) = 0;
 };
 
