@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flows/dialog_types.h"
+#include "flows/options_values.h"
 
 namespace corvane {
 
@@ -29,6 +30,11 @@ class DialogEvents {
     virtual void OnProxyToggled(bool checked) = 0;
     virtual void OnIgnoredListReset() = 0;
     virtual void OnClearUpdatesFolder() = 0;
+    // The user typed in a proxy field or marked a mirror: the page's values as they show
+    // now. The presenter takes from them only what the user can change, and its later pushes
+    // carry it; an edit not reported would be overwritten by them. Values the presenter
+    // pushed are no edit and are not reported.
+    virtual void OnOptionsEdited(const OptionsValues& values) = 0;
 };
 
 }  // namespace corvane

@@ -9,7 +9,6 @@
 #include "flows/threading/scoped_flag.h"
 #include "flows/update_file_checks.h"
 #include "install/run_and_wait.h"
-#include "install/updates_folder.h"
 #include "install/shell_run.h"
 #include "install/updates_folder.h"
 #include "platform/locale_info.h"
@@ -638,6 +637,12 @@ void DialogPresenter::OnClearUpdatesFolder() {
             options_.ClearUpdatesFolder();
         }
     });
+}
+
+void DialogPresenter::OnOptionsEdited(const OptionsValues& values) {
+    // No act to refuse while the dialog takes no input: the page's copy only follows what
+    // the fields show, so that no later push undoes what the user typed.
+    Guarded([this, &values] { options_.TakeEdits(values); });
 }
 
 }  // namespace corvane

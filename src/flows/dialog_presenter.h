@@ -140,6 +140,7 @@ class DialogPresenter final : public DialogEvents {
     void OnProxyToggled(bool checked) override;
     void OnIgnoredListReset() override;
     void OnClearUpdatesFolder() override;
+    void OnOptionsEdited(const OptionsValues& values) override;
 
   private:
     struct ButtonShown {

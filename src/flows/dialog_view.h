@@ -8,6 +8,7 @@
 
 #include "flows/dialog_events.h"
 #include "flows/dialog_types.h"
+#include "flows/options_values.h"
 #include "platform/shell_execute.h"
 
 namespace corvane {
@@ -46,29 +47,6 @@ struct OptionsCaptions {
     std::string proxyPass;
     std::string resetIgnored;
     std::string clearFolder;
-};
-
-// Every control of the options page that changes, read and written as one value. The port
-// is the text of its field, as typed: whether it is a number is the presenter's question.
-struct OptionsValues {
-    bool useProxy = false;
-    std::string proxyIp;
-    std::string proxyPort;
-    std::string proxyLogin;
-    std::string proxyPass;
-    bool proxyEditsEnabled = false;
-
-    std::vector<std::string> ignoredLines;
-    bool resetIgnoredEnabled = false;
-
-    std::string folderSizeText;
-    bool clearFolderEnabled = false;
-
-    std::vector<std::string> mirrorNames;
-    int markedMirror = -1;  // -1: no line marked
-    bool mirrorGroupVisible = false;
-
-    bool operator==(const OptionsValues&) const = default;
 };
 
 class DialogView {
@@ -112,6 +90,8 @@ class DialogView {
         const std::filesystem::path& startFolder) = 0;
 
     // The options page: captions once (and the page scrolled to its top), then its values.
+    // The presenter pushes them whole and reads them back when the page is left; meanwhile
+    // the view reports what the user changes (DialogEvents::OnOptionsEdited).
     virtual void PrepareOptionsPage(const OptionsCaptions& captions) = 0;
     virtual OptionsValues GetOptions() = 0;
     virtual void SetOptions(const OptionsValues& values) = 0;

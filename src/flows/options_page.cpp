@@ -34,76 +34,74 @@ void OptionsPage::Prepare() {
                               .resetIgnored = texts.IgnoredVerRstBtnText,
                               .clearFolder = texts.TmpDirCleanBtnStr});
     const ProxySettings& proxy = context_.Proxy;
-    OptionsValues values = view_.GetOptions();
-    values.useProxy = proxy.UseProxy;
-    values.proxyIp = proxy.ProxyIp;
-    values.proxyPort = std::to_string(proxy.ProxyPort);
-    values.proxyLogin = proxy.ProxyLogin;
-    values.proxyPass = proxy.ProxyPass;
-    view_.SetOptions(values);
+    shown_.useProxy = proxy.UseProxy;
+    shown_.proxyIp = proxy.ProxyIp;
+    shown_.proxyPort = std::to_string(proxy.ProxyPort);
+    shown_.proxyLogin = proxy.ProxyLogin;
+    shown_.proxyPass = proxy.ProxyPass;
+    Push();
 }
 
 void OptionsPage::Enter() {
-    OptionsValues values = view_.GetOptions();
-    values.proxyEditsEnabled = values.useProxy;
-    values.ignoredLines = IgnoredLines();
-    values.resetIgnoredEnabled = context_.IgnoredVersions.Count() > 0;
-    ShowFolderLine(values);
-    view_.SetOptions(values);
+    shown_.proxyEditsEnabled = shown_.useProxy;
+    shown_.ignoredLines = IgnoredLines();
+    shown_.resetIgnoredEnabled = context_.IgnoredVersions.Count() > 0;
+    ShowFolderLine();
+    Push();
 }
 
 void OptionsPage::ToggleProxy(bool checked) {
-    OptionsValues values = view_.GetOptions();
-    values.useProxy = checked;
-    values.proxyEditsEnabled = checked;
-    view_.SetOptions(values);
+    shown_.useProxy = checked;
+    shown_.proxyEditsEnabled = checked;
+    Push();
 }
 
 void OptionsPage::ResetIgnoredList() {
     corvane::ResetIgnoredList(context_.IgnoredVersions, context_.IgnoredListChanged,
                               context_.Texts().IgnoredVerEmpty);
-    OptionsValues values = view_.GetOptions();
-    values.ignoredLines = IgnoredLines();
-    view_.SetOptions(values);
+    shown_.ignoredLines = IgnoredLines();
+    Push();
 }
 
 void OptionsPage::ClearUpdatesFolder() {
     corvane::ClearUpdatesFolder(context_.Config.UpdatesDir);
-    OptionsValues values = view_.GetOptions();
-    ShowFolderLine(values);
-    view_.SetOptions(values);
+    ShowFolderLine();
+    Push();
+}
+
+void OptionsPage::TakeEdits(const OptionsValues& edited) {
+    shown_.useProxy = edited.useProxy;
+    shown_.proxyIp = edited.proxyIp;
+    shown_.proxyPort = edited.proxyPort;
+    shown_.proxyLogin = edited.proxyLogin;
+    shown_.proxyPass = edited.proxyPass;
+    shown_.markedMirror = edited.markedMirror;
 }
 
 std::optional<std::string> OptionsPage::TakeOverProxy() {
-    const OptionsValues values = view_.GetOptions();
+    TakeEdits(view_.GetOptions());
     ProxySettings& proxy = context_.Proxy;
-    proxy.UseProxy = values.useProxy;
-    proxy.ProxyIp = values.proxyIp;
-    const std::optional<std::int32_t> port = ParseDecimalInt32(values.proxyPort);
+    proxy.UseProxy = shown_.useProxy;
+    proxy.ProxyIp = shown_.proxyIp;
+    const std::optional<std::int32_t> port = ParseDecimalInt32(shown_.proxyPort);
     if (!port) {
-        return InvalidIntegerText(values.proxyPort);
+        return InvalidIntegerText(shown_.proxyPort);
     }
     proxy.ProxyPort = *port;
-    proxy.ProxyLogin = values.proxyLogin;
-    proxy.ProxyPass = values.proxyPass;
+    proxy.ProxyLogin = shown_.proxyLogin;
+    proxy.ProxyPass = shown_.proxyPass;
     return std::nullopt;
 }
 
 void OptionsPage::SetMirrors(const std::vector<std::string>& names, int markedIndex) {
-    OptionsValues values = view_.GetOptions();
-    values.mirrorNames = names;
-    values.markedMirror = markedIndex;
-    view_.SetOptions(values);
+    shown_.mirrorNames = names;
+    shown_.markedMirror = markedIndex;
+    Push();
 }
 
 void OptionsPage::SetMirrorGroupVisible(bool visible) {
-    OptionsValues values = view_.GetOptions();
-    values.mirrorGroupVisible = visible;
-    view_.SetOptions(values);
-}
-
-int OptionsPage::MarkedMirror() {
-    return view_.GetOptions().markedMirror;
+    shown_.mirrorGroupVisible = visible;
+    Push();
 }
 
 std::vector<std::string> OptionsPage::IgnoredLines() const {
@@ -120,14 +118,18 @@ std::vector<std::string> OptionsPage::IgnoredLines() const {
     return lines;
 }
 
-void OptionsPage::ShowFolderLine(OptionsValues& values) const {
+void OptionsPage::ShowFolderLine() {
     const std::uintmax_t size = UpdatesFolderSize(context_.Config.UpdatesDir);
     const auto shown = static_cast<std::int64_t>(
         std::min<std::uintmax_t>(size, std::numeric_limits<std::int64_t>::max()));
-    values.folderSizeText =
+    shown_.folderSizeText =
         FormatText(context_.Texts().TmpDirSizeStr,
                    {FormatByteSize(shown, context_.Config.Lang, decimalSeparator_)});
-    values.clearFolderEnabled = size > 0;
+    shown_.clearFolderEnabled = size > 0;
+}
+
+void OptionsPage::Push() {
+    view_.SetOptions(shown_);
 }
 
 }  // namespace corvane

@@ -48,4 +48,10 @@ void EventsRelay::OnClearUpdatesFolder() {
     }
 }
 
+void EventsRelay::OnOptionsEdited(const OptionsValues& values) {
+    if (target_ != nullptr) {
+        target_->OnOptionsEdited(values);
+    }
+}
+
 }  // namespace corvane

@@ -19,6 +19,7 @@ class EventsRelay final : public DialogEvents {
     void OnProxyToggled(bool checked) override;
     void OnIgnoredListReset() override;
     void OnClearUpdatesFolder() override;
+    void OnOptionsEdited(const OptionsValues& values) override;
 
   private:
     DialogEvents* target_ = nullptr;

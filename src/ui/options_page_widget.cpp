@@ -86,6 +86,11 @@ void OptionsPageWidget::MakeProxyGroup() {
     proxyPass_->setEchoMode(QLineEdit::Password);
     proxyPass_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 
+    // textEdited comes from the user's typing, pasting and undoing only, never from setText.
+    for (QLineEdit* field : {proxyIp_, proxyPort_, proxyLogin_, proxyPass_}) {
+        connect(field, &QLineEdit::textEdited, this, [this] { ReportEdit(); });
+    }
+
     proxyIpCaption_ = CaptionAbove(proxyGroup_, proxyIp_);
     proxyPortCaption_ = CaptionAbove(proxyGroup_, proxyPort_);
     proxyLoginCaption_ = CaptionAbove(proxyGroup_, proxyLogin_);
@@ -152,6 +157,8 @@ void OptionsPageWidget::MakeMirrorGroup() {
     mirrorLines_->setAutoFillBackground(false);
     mirrorMarks_ = new QButtonGroup(this);
     mirrorMarks_->setExclusive(true);
+    // A click or an arrow key of the user's; marking a line from SetValues is neither.
+    connect(mirrorMarks_, &QButtonGroup::idClicked, this, [this] { ReportEdit(); });
 }
 
 void OptionsPageWidget::SetCaptions(const OptionsCaptions& captions) {
@@ -260,6 +267,10 @@ void OptionsPageWidget::MarkMirror(int index) {
         line->setChecked(false);
     }
     mirrorMarks_->setExclusive(true);
+}
+
+void OptionsPageWidget::ReportEdit() {
+    events_.OnOptionsEdited(Values());
 }
 
 void OptionsPageWidget::FitHeight() {

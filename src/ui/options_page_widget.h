@@ -21,7 +21,8 @@ namespace corvane {
 
 // The controls of the options page in their four groups: the proxy, the ignored versions,
 // the updates folder and the preferred mirror. They show the values they are given and
-// report the user's clicks; what a click changes is decided behind DialogEvents.
+// report the user's clicks and edits; what a click changes is decided behind DialogEvents.
+// Values they are given are no edit of the user's and are not reported.
 class OptionsPageWidget final : public QWidget {
     Q_OBJECT
 
@@ -46,6 +47,7 @@ class OptionsPageWidget final : public QWidget {
     void SetMirrors(const std::vector<std::string>& names);
     void MarkMirror(int index);
     void FitHeight();
+    void ReportEdit();
 
     DialogEvents& events_;
 

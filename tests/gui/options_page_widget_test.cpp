@@ -1,10 +1,11 @@
 // The options page's controls: they show what they are given and give it back unchanged,
 // take digits only in the port field, hide the password, mark one mirror line, and report
-// clicks without acting on them.
+// clicks and edits without acting on them.
 #include "ui/options_page_widget.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -62,7 +63,7 @@ TEST_F(OptionsPageWidgetTest, GivesBackWhatItShows) {
 }
 
 TEST_F(OptionsPageWidgetTest, ThePortFieldTakesDigitsOnly) {
-    QLineEdit& port = Find<QLineEdit>("proxyPort");
+    auto& port = Find<QLineEdit>("proxyPort");
     port.clear();
     QTest::keyClicks(&port, "8a0-8 1+");
     EXPECT_EQ(port.text(), "8081");
@@ -105,7 +106,7 @@ TEST_F(OptionsPageWidgetTest, ClicksAreReportedAndNothingElse) {
     page.SetValues(values);
     page.show();
 
-    QCheckBox& useProxy = Find<QCheckBox>("useProxy");
+    auto& useProxy = Find<QCheckBox>("useProxy");
     QTest::mouseClick(&useProxy, Qt::LeftButton, Qt::NoModifier, QPoint(6, useProxy.height() / 2));
     QTest::mouseClick(&Find<QPushButton>("resetIgnored"), Qt::LeftButton);
     QTest::mouseClick(&Find<QPushButton>("clearFolder"), Qt::LeftButton);
@@ -113,6 +114,49 @@ TEST_F(OptionsPageWidgetTest, ClicksAreReportedAndNothingElse) {
     EXPECT_EQ(events.calls, (std::vector<std::string>{"ProxyToggled on", "IgnoredListReset",
                                                       "ClearUpdatesFolder"}));
     EXPECT_FALSE(Find<QLineEdit>("proxyIp").isEnabled()) << "enabling the fields is the core's";
+}
+
+// What the user changes is reported with the page's values as they show then; what the
+// page is given is not, or a push would come back as if the user had typed it.
+TEST_F(OptionsPageWidgetTest, EditsAreReportedAndGivenValuesAreNot) {
+    page.SetValues(FullValues());
+    page.resize(page.minimumSize());
+    page.show();
+    page.activateWindow();
+    // The mirror lines laid out where a click finds them, and the window taking keys.
+    QApplication::processEvents();
+    EXPECT_TRUE(events.calls.empty());
+
+    auto& address = Find<QLineEdit>("proxyIp");
+    address.setFocus();
+    address.end(false);
+    QTest::keyClicks(&address, "9");
+    ASSERT_FALSE(events.edited.empty());
+    EXPECT_EQ(events.edited.back().proxyIp, "10.0.0.19");
+    EXPECT_EQ(events.edited.back().proxyPort, "3128");
+
+    events.edited.clear();
+    QTest::keyClicks(&Find<QLineEdit>("proxyPass"), "x");
+    ASSERT_EQ(events.edited.size(), 1U);
+    EXPECT_EQ(events.edited.back().proxyPass, "sécretx");
+
+    const QList<QRadioButton*> lines = MirrorLines();
+    ASSERT_EQ(lines.size(), 3);
+    // On the radio mark: a line is wider than its mark and name.
+    QTest::mouseClick(lines[2], Qt::LeftButton, Qt::NoModifier, QPoint(6, lines[2]->height() / 2));
+    EXPECT_EQ(events.edited.back().markedMirror, 2);
+    lines[2]->setFocus();
+    ASSERT_TRUE(lines[2]->hasFocus());
+    QTest::keyClick(lines[2], Qt::Key_Up);
+    EXPECT_EQ(events.edited.back().markedMirror, 1) << "the arrow keys mark a line too";
+
+    events.calls.clear();
+    OptionsValues other = FullValues();
+    other.proxyIp = "10.0.0.2";
+    other.mirrorNames = {"Only"};
+    other.markedMirror = 0;
+    page.SetValues(other);
+    EXPECT_TRUE(events.calls.empty());
 }
 
 TEST_F(OptionsPageWidgetTest, CaptionsGoToTheirControls) {

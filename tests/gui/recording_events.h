@@ -12,6 +12,8 @@ namespace corvane::testing {
 class RecordingEvents final : public DialogEvents {
   public:
     std::vector<std::string> calls;
+    // What each OptionsEdited reported, in order.
+    std::vector<OptionsValues> edited;
     bool closeAnswer = true;
 
     void OnButtonPressed(DialogButton button) override {
@@ -29,6 +31,10 @@ class RecordingEvents final : public DialogEvents {
     }
     void OnIgnoredListReset() override { calls.emplace_back("IgnoredListReset"); }
     void OnClearUpdatesFolder() override { calls.emplace_back("ClearUpdatesFolder"); }
+    void OnOptionsEdited(const OptionsValues& values) override {
+        calls.emplace_back("OptionsEdited");
+        edited.push_back(values);
+    }
 };
 
 inline std::string Pressed(DialogButton button) {

@@ -213,6 +213,13 @@ void FakeDialogView::SetOptions(const OptionsValues& values) {
     options = values;
 }
 
+void FakeDialogView::EditOptions(const std::function<void(OptionsValues&)>& edit) {
+    edit(options);
+    if (events != nullptr) {
+        events->OnOptionsEdited(options);
+    }
+}
+
 void FakeDialogView::ShowProgress() {
     OnOwnerThread("ShowProgress");
     Record("ShowProgress");

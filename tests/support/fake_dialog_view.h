@@ -109,6 +109,11 @@ class FakeDialogView final : public DialogView, private ConsoleUiLoop::Actor {
     void SetApplicationIcon(std::uintptr_t nativeIcon) override;
     void PlayDefaultSound() override;
 
+    // The user changes what the options page shows (the proxy switch and fields, the marked
+    // mirror), and the view reports it as the windows do. Not written to `calls`: it is the
+    // user's act, not the core's call.
+    void EditOptions(const std::function<void(OptionsValues&)>& edit);
+
     // The lines of `calls` that start with prefix, in order.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
 

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "settings/game_settings.h"
 #include "settings/ignored_versions.h"
@@ -142,6 +144,66 @@ TEST_F(OptionsPageTest, LeavingTakesOverTheFieldsUnlessThePortIsNoNumber) {
     }
 }
 
+// The view is read once, when the page is left. What the user types before a click on the
+// page (or a check filling the mirror list) is reported, so the value pushed then still
+// shows it and leaving takes it over; what only the page's rules set stays theirs.
+TEST_F(OptionsPageTest, TypedProxyFieldsSurviveThePagesOwnChangesAndAreTakenOver) {
+    struct Case {
+        const char* name;
+        std::function<void(DialogPresenter&)> act;
+        bool useProxy;
+        std::vector<std::string> ignoredLines;
+    };
+    const Case cases[] = {
+        {"proxy switch", [](DialogPresenter& p) { p.OnProxyToggled(true); }, true, {"5"}},
+        {"ignored list reset",
+         [](DialogPresenter& p) { p.OnIgnoredListReset(); },
+         false,
+         {"<empty>"}},
+        {"folder cleared", [](DialogPresenter& p) { p.OnClearUpdatesFolder(); }, false, {"5"}},
+        {"mirror list filled",
+         [](DialogPresenter& p) {
+             p.SetMirrorList({"A", "B"}, 1);
+         },
+         false,
+         {"5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.reset();
+        context.Proxy = {false, "old.host", 3128, "old", "oldpass"};
+        context.IgnoredVersions.Clear();
+        AddIgnoredVersions(context.IgnoredVersions, "5");
+        Start();
+        EnterFrom(DialogPage::Information);
+        view.calls.clear();
+        view.EditOptions([](OptionsValues& shown) {
+            shown.proxyIp = "typed.host";
+            shown.proxyPort = "8080";
+            shown.proxyLogin = "typed";
+            shown.proxyPass = "typedpass";
+            shown.ignoredLines = {"not the user's"};
+        });
+        c.act(*presenter);
+
+        EXPECT_EQ(view.options.proxyIp, "typed.host");
+        EXPECT_EQ(view.options.proxyPort, "8080");
+        EXPECT_EQ(view.options.proxyLogin, "typed");
+        EXPECT_EQ(view.options.proxyPass, "typedpass");
+        EXPECT_EQ(view.options.ignoredLines, c.ignoredLines);
+        EXPECT_TRUE(view.CallsStartingWith("GetOptions").empty());
+
+        Leave();
+        EXPECT_EQ(view.CallsStartingWith("GetOptions"), std::vector<std::string>{"GetOptions"});
+        EXPECT_NE(presenter->ActivePage(), DialogPage::Options);
+        EXPECT_EQ(context.Proxy.UseProxy, c.useProxy);
+        EXPECT_EQ(context.Proxy.ProxyIp, "typed.host");
+        EXPECT_EQ(context.Proxy.ProxyPort, 8080);
+        EXPECT_EQ(context.Proxy.ProxyLogin, "typed");
+        EXPECT_EQ(context.Proxy.ProxyPass, "typedpass");
+    }
+}
+
 TEST_F(OptionsPageTest, AClearedListIsSavedAndTheCheckRepeatedFromTheUpdatePage) {
     AddIgnoredVersions(context.IgnoredVersions, "5,9");
     ASSERT_TRUE(SaveIgnoredVersions(context.IgnoredVersions, GameSettingsFile()).ok());
@@ -262,9 +324,10 @@ TEST_F(OptionsPageTest, TheCheckFillsTheMirrorListAndTheDownloadTakesTheMarkedLi
     EXPECT_EQ(view.options.markedMirror, 1);
     EXPECT_TRUE(view.options.mirrorGroupVisible);
     EXPECT_EQ(presenter->ChosenLink(), 1U);
-    view.options.markedMirror = 0;  // the user marks another
+    view.EditOptions([](OptionsValues& shown) { shown.markedMirror = 0; });  // the user's mark
     EXPECT_EQ(presenter->ChosenLink(), 0U);
-    view.options.markedMirror = 7;  // nothing usable marked: the first link
+    // Nothing usable marked: the first link.
+    view.EditOptions([](OptionsValues& shown) { shown.markedMirror = 7; });
     EXPECT_EQ(presenter->ChosenLink(), 0U);
     context.Info.PatchLinks.clear();
     EXPECT_EQ(presenter->ChosenLink(), std::nullopt);

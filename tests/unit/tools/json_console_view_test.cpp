@@ -38,6 +38,7 @@ class RecordedEvents final : public DialogEvents {
     void OnProxyToggled(bool /*checked*/) override { Note("proxy"); }
     void OnIgnoredListReset() override { Note("reset"); }
     void OnClearUpdatesFolder() override { Note("clear"); }
+    void OnOptionsEdited(const OptionsValues& /*values*/) override { Note("edited"); }
 
   private:
     void Note(std::string event) { seen.push_back(std::move(event)); }
