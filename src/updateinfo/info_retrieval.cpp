@@ -12,6 +12,7 @@
 #include "updateinfo/failover_step.h"
 #include "updateinfo/package_address.h"
 #include "updateinfo/package_verification.h"
+#include "updateinfo/update_info_error.h"
 #include "updateinfo/zip_package_reader.h"
 
 namespace corvane {
@@ -113,6 +114,13 @@ class Retrieval {
         result_.documentVerified = false;
     }
 
+    // A failure that no other source would cure.
+    NextStep StopAfter(const std::string& url, const std::exception& error) {
+        Fail(FailureText(error));
+        Note(url, FailureText(error));
+        return NextStep::Stop;
+    }
+
     // One attempt at a source; empty when it succeeded, else what comes next.
     std::optional<NextStep> Attempt(const std::string& url, int& timeouts) {
         result_.url = url;
@@ -141,14 +149,15 @@ class Retrieval {
             Fail(error.what());
             Note(url, error.what());
             return StepAfter(error, timeouts);
-        } catch (const ZipPackageError& error) {
+        } catch (const UpdateInfoError& error) {
+            if (error.Kind() != UpdateInfoErrorKind::Package) {
+                return StopAfter(url, error);
+            }
             Fail(error.what());
             Note(url, error.what());
             return NextStep::NextSource;
         } catch (const std::exception& error) {
-            Fail(FailureText(error));
-            Note(url, FailureText(error));
-            return NextStep::Stop;
+            return StopAfter(url, error);
         }
         Note(url, kOk);
         return std::nullopt;

@@ -1,5 +1,6 @@
 // The pure pieces of the retrieval: addresses, the scrambler, the document choice, the
 // reserve list, the key list, the ZIP header check and SHA-256.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -184,7 +185,8 @@ class ZipPackageTest : public ::testing::Test {
             ZipPackageReader reader(bytes, "test.zip");
             reader.TestAllEntries(cap, keep);
             ADD_FAILURE() << "accepted";
-        } catch (const ZipPackageError& error) {
+        } catch (const UpdateInfoError& error) {
+            EXPECT_EQ(error.Kind(), UpdateInfoErrorKind::Package);
             EXPECT_NE(std::string(error.what()).find(reasonPart), std::string::npos)
                 << error.what();
             EXPECT_NE(std::string(error.what()).find("test.zip"), std::string::npos);
@@ -246,8 +248,10 @@ TEST_F(ZipPackageTest, DamageOfEveryKindIsRefused) {
 
 TEST_F(ZipPackageTest, AnEntryAboveTheCapIsRefused) {
     ZipPackageReader reader(good, "big.zip");
-    EXPECT_THROW(reader.TestAllEntries(4000), ZipPackageError);
-    EXPECT_THROW(reader.ReadEntry(0, 4000), ZipPackageError);
+    const auto packageError = ::testing::Throws<UpdateInfoError>(
+        ::testing::Property(&UpdateInfoError::Kind, UpdateInfoErrorKind::Package));
+    EXPECT_THAT([&] { reader.TestAllEntries(4000); }, packageError);
+    EXPECT_THAT([&] { (void)reader.ReadEntry(0, 4000); }, packageError);
 }
 
 // Compression bombs: each entry is far below the cap, together they are above it, and the
@@ -294,7 +298,8 @@ TEST_F(ZipPackageTest, EntriesKeptFromTheTestReadAsInflatedAndKeepTheirCap) {
     try {
         (void)reader.ReadEntry(0, 4000);
         ADD_FAILURE() << "a kept entry above the cap was returned";
-    } catch (const ZipPackageError& error) {
+    } catch (const UpdateInfoError& error) {
+        EXPECT_EQ(error.Kind(), UpdateInfoErrorKind::Package);
         EXPECT_NE(std::string(error.what()).find("a.txt"), std::string::npos) << error.what();
     }
     EXPECT_EQ(reader.ReadEntry(0, 1 << 20), std::string(5000, 'a'));  // handed over
