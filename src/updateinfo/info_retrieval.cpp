@@ -105,7 +105,7 @@ class Retrieval {
     }
 
     void Note(const std::string& url, std::string_view outcome) {
-        result_.record.Attempts.push_back({url, std::string(outcome), {}});
+        result_.record.attempts.push_back({url, std::string(outcome), {}});
     }
 
     void Fail(const std::string& text) {
@@ -210,13 +210,13 @@ class Retrieval {
     }
 
     void NoteReserveList(const std::string& url, std::string_view outcome) {
-        result_.record.ReserveList = RetrievalStep{url, std::string(outcome), {}};
+        result_.record.reserveList = RetrievalStep{url, std::string(outcome), {}};
     }
 
     // Runs after a successful attempt, which left both readers and noted itself last.
     void Process() {
         try {
-            PackageVerifier verifier(input_, result_.record.Attempts.back());
+            PackageVerifier verifier(input_, result_.record.attempts.back());
             result_.resultText = verifier.VerifiedDocument(*infoReader_);
             infoReader_.reset();
             result_.parserCode = verifier.VerifiedParserCode(*parserReader_);

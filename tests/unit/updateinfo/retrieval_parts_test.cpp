@@ -102,19 +102,19 @@ TEST(Scrambler, RoundTripsAndRefusesUnequalLengths) {
     std::string out(plain.size(), '\0');
     ASSERT_TRUE(UnscrambleBytes(reinterpret_cast<const unsigned char*>(scrambled.data()),
                                 scrambled.size(), reinterpret_cast<unsigned char*>(out.data()),
-                                params.Multiplier, params.Addend, params.StartKey, out.size()));
+                                params.multiplier, params.addend, params.startKey, out.size()));
     EXPECT_EQ(out, plain);
 
     std::string inPlace = scrambled;
     auto* bytes = reinterpret_cast<unsigned char*>(inPlace.data());
-    ASSERT_TRUE(UnscrambleBytes(bytes, inPlace.size(), bytes, params.Multiplier, params.Addend,
-                                params.StartKey, inPlace.size()));
+    ASSERT_TRUE(UnscrambleBytes(bytes, inPlace.size(), bytes, params.multiplier, params.addend,
+                                params.startKey, inPlace.size()));
     EXPECT_EQ(inPlace, plain);
 
     std::string untouched(3, 'x');
     EXPECT_FALSE(UnscrambleBytes(reinterpret_cast<const unsigned char*>(scrambled.data()), 4,
                                  reinterpret_cast<unsigned char*>(untouched.data()),
-                                 params.Multiplier, params.Addend, params.StartKey, 3));
+                                 params.multiplier, params.addend, params.startKey, 3));
     EXPECT_EQ(untouched, "xxx");
 }
 
@@ -125,8 +125,8 @@ TEST(Scrambler, FeedsTheKeyWithThePlainByte) {
     const std::string scrambled = "\x41\x42";
     std::string out(2, '\0');
     UnscrambleBytes(reinterpret_cast<const unsigned char*>(scrambled.data()), 2,
-                    reinterpret_cast<unsigned char*>(out.data()), params.Multiplier, params.Addend,
-                    params.StartKey, 2);
+                    reinterpret_cast<unsigned char*>(out.data()), params.multiplier, params.addend,
+                    params.startKey, 2);
     EXPECT_EQ(out, "\x40\x42");
 }
 
@@ -322,8 +322,8 @@ TEST(Sha256, GivesTheStandardDigestInMemoryAndOfAFileReadInParts) {
     FileDigest digest;
     std::string error;
     ASSERT_TRUE(Sha256OfFile(path, digest, error)) << error;
-    EXPECT_EQ(digest.Size, bytes.size());
-    EXPECT_EQ(digest.Sha256, Sha256Hex(bytes));
+    EXPECT_EQ(digest.size, bytes.size());
+    EXPECT_EQ(digest.sha256, Sha256Hex(bytes));
     EXPECT_FALSE(Sha256OfFile(dir.Path() / "missing", digest, error));
     EXPECT_NE(error.find("no such file"), std::string::npos) << error;
 }
