@@ -312,7 +312,7 @@ TEST(Sha256, GivesTheStandardDigestInMemoryAndOfAFileReadInParts) {
     EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 
     // larger than the file reader's buffer, so it is hashed in several updates
-    std::string bytes(700 * 1024, '\0');
+    std::string bytes(std::size_t{700} * 1024, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(i * 131 % 251);
     }
