@@ -47,7 +47,7 @@ int RunCorvaneProgram(int argc, char** argv, const BeforeRunHook& beforeRun) {
     QtUiLoop loop;
     RunEnvironment environment;
     environment.ExePath = PathFromUtf8(QCoreApplication::applicationFilePath().toStdString());
-    environment.Arguments = ParametersOf(argc, argv);
+    environment.arguments = ParametersOf(argc, argv);
     RunUpdater(context, view, loop, environment);
     return 0;
 }

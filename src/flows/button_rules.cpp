@@ -62,9 +62,9 @@ ButtonPlan PlanButtons(const ButtonRuleInputs& inputs, const TLocalizer& texts) 
             download.visible = false;
             break;
         case DialogPage::Information:
-            if (inputs.state == TUpdateState::Error) {
+            if (inputs.state == UpdateStateKind::Error) {
                 plan.showErrorPage = true;
-            } else if (inputs.state == TUpdateState::Available && inputs.info != nullptr) {
+            } else if (inputs.state == UpdateStateKind::Available && inputs.info != nullptr) {
                 PlanUpdatePage(inputs, texts, plan);
             }
             break;
@@ -91,14 +91,14 @@ ButtonPlan PlanButtons(const ButtonRuleInputs& inputs, const TLocalizer& texts) 
     return plan;
 }
 
-ButtonPlan PlanCheckCaptions(bool fetching, TUpdateState state, const TLocalizer& texts) {
+ButtonPlan PlanCheckCaptions(bool fetching, UpdateStateKind state, const TLocalizer& texts) {
     ButtonPlan plan;
     if (fetching) {
         plan[DialogButton::CancelOk].caption = texts.BtnCancel;
         return plan;
     }
     plan[DialogButton::CancelOk].caption = texts.BtnClose;
-    if (state == TUpdateState::Error) {
+    if (state == UpdateStateKind::Error) {
         plan[DialogButton::Download].caption = texts.BtnRetry;
     }
     return plan;

@@ -42,7 +42,7 @@ struct ButtonPlan {
 struct ButtonRuleInputs {
     DialogPage page = DialogPage::Checking;
     RunMode mode = RunMode::UPDATER;
-    TUpdateState state = TUpdateState::Checking;
+    UpdateStateKind state = UpdateStateKind::Checking;
     bool expired = false;
     const UpdateInfo* info = nullptr;
     // The size of the update as the install button shows it.
@@ -58,6 +58,6 @@ ButtonPlan PlanButtons(const ButtonRuleInputs& inputs, const TLocalizer& texts);
 // What the update check's own steps make of the captions, on the page the check shows: while
 // it fetches, the close button cancels the fetch; once it has decided, the button closes again,
 // and after a failure the download button offers the check once more.
-ButtonPlan PlanCheckCaptions(bool fetching, TUpdateState state, const TLocalizer& texts);
+ButtonPlan PlanCheckCaptions(bool fetching, UpdateStateKind state, const TLocalizer& texts);
 
 }  // namespace corvane

@@ -37,7 +37,7 @@ bool DialogPresenter::RunClosing() {
     }
     const ScopedFlag closing(closing_);
     const UpdateInfo& info = context_.Info;
-    const bool available = context_.UpdateState == TUpdateState::Available;
+    const bool available = context_.UpdateState == UpdateStateKind::Available;
     if (context_.Config.Mode == RunMode::SETUP && !info.Critical && available) {
         HideDialog();
         if (AskIgnoreUpdate()) {

@@ -203,7 +203,7 @@ void DialogPresenter::FillPage(DialogPage page) {
             break;
         case DialogPage::Information:
             view_.SetPicture(
-                page, context_.Info.Critical && context_.UpdateState == TUpdateState::Available
+                page, context_.Info.Critical && context_.UpdateState == UpdateStateKind::Available
                           ? PagePicture::Exclamation
                           : PagePicture::Information);
             break;
@@ -230,7 +230,7 @@ void DialogPresenter::SetButtonsAfterSwitch(DialogPage page) {
         .info = &info,
         .patchSizeText = FormatByteSize(info.PatchSize, context_.Config.Lang, decimalSeparator_),
         .patchFileUsable = page != DialogPage::Information ||
-                           context_.UpdateState != TUpdateState::Available ||
+                           context_.UpdateState != UpdateStateKind::Available ||
                            UpdateFileNameUsable(context_),
         .downloadVisible = Button(DialogButton::Download).visible};
     const ButtonPlan plan = PlanButtons(inputs, context_.Texts());
@@ -442,11 +442,11 @@ void DialogPresenter::PressDownload() {
     if (activePage_ != DialogPage::Information && activePage_ != DialogPage::Error) {
         return;
     }
-    if (context_.UpdateState == TUpdateState::Available) {
+    if (context_.UpdateState == UpdateStateKind::Available) {
         if (actions_ != nullptr) {
             RunFlow([this] { actions_->DownloadAndInstall(); });
         }
-    } else if (context_.UpdateState == TUpdateState::Error) {
+    } else if (context_.UpdateState == UpdateStateKind::Error) {
         RunFlow([this] { RepeatCheck(); });
     }
 }
@@ -519,7 +519,7 @@ void DialogPresenter::ApplyCheckOutcome(const CheckOutcome& outcome) {
     // A choice of one is none.
     SetMirrorGroupVisible(outcome.mirrorNames.size() >= 2);
     SetLabelText(DialogLabel::UpdateInfo, outcome.updatePageText);
-    if (outcome.state == TUpdateState::Error || outcome.state == TUpdateState::Checking) {
+    if (outcome.state == UpdateStateKind::Error || outcome.state == UpdateStateKind::Checking) {
         context_.ErrorPageText = outcome.errorPageText;
         SetLabelText(DialogLabel::Error, context_.ErrorPageText);
     }

@@ -18,13 +18,13 @@ namespace corvane {
 // TGetInfoThread that started it together: a worker given up on keeps it alive alone.
 struct GetInfoJob {
     // Copied from the run when the worker starts.
-    RetrievalInput Input;
-    std::shared_ptr<CancelToken> Token;
-    std::shared_ptr<HttpClient> Client;
-    std::exception_ptr SetupFailure;  // set when the client could not be made
+    RetrievalInput input;
+    std::shared_ptr<CancelToken> token;
+    std::shared_ptr<HttpClient> client;
+    std::exception_ptr setupFailure;  // set when the client could not be made
 
     // What it leaves.
-    RetrievalResult Result;
+    RetrievalResult result;
 };
 
 namespace {
@@ -40,11 +40,11 @@ std::shared_ptr<HttpClient> MakeClient(RunContext& context) {
     client->SetAccept(kAccept);
     client->SetAcceptLanguage(kAcceptLanguage);
     client->SetFollowRedirects(true);
-    client->SetConnectTimeout(context.Retrieval.ConnectTimeout);
-    client->SetReadTimeout(context.Retrieval.ReadTimeout);
-    client->SetLowSpeedLimit(context.Retrieval.LowSpeedBytes, context.Retrieval.LowSpeedWindow);
-    client->SetMemoryCap(context.Retrieval.PackageCap);
-    client->SetCaFile(context.Retrieval.CaFile);
+    client->SetConnectTimeout(context.Retrieval.connectTimeout);
+    client->SetReadTimeout(context.Retrieval.readTimeout);
+    client->SetLowSpeedLimit(context.Retrieval.lowSpeedBytes, context.Retrieval.lowSpeedWindow);
+    client->SetMemoryCap(context.Retrieval.packageCap);
+    client->SetCaFile(context.Retrieval.caFile);
     client->SetProxy(ClientProxy(context.Proxy));
     return client;
 }
@@ -59,14 +59,14 @@ RetrievalInput MakeInput(const RunContext& context) {
     if (config.TestServer) {
         input.testServerHost = config.TestServerHost;
     }
-    input.reserveListUrlBase64 = settings.ReserveListUrlBase64;
+    input.reserveListUrlBase64 = settings.reserveListUrlBase64;
     input.trustedKeys = context.TrustedPublisherKeys;
-    input.scrambler = settings.Scrambler;
-    input.packageCap = settings.PackageCap;
+    input.scrambler = settings.scrambler;
+    input.packageCap = settings.packageCap;
     if (config.ForceTimeout) {
-        input.forcedPause = settings.ForcedPause;
+        input.forcedPause = settings.forcedPause;
     }
-    input.fixedStartIndex = settings.FixedStartIndex;
+    input.fixedStartIndex = settings.fixedStartIndex;
     input.random = context.Random;
     const TLocalizer& texts = context.Texts();
     input.invalidFileText = texts.InvalidFile;
@@ -77,10 +77,10 @@ RetrievalInput MakeInput(const RunContext& context) {
 // Runs on the worker: the job is all it touches. A client that could not be made fails the
 // retrieval here, as any failure of the worker does.
 void Execute(GetInfoJob& job) {
-    if (job.SetupFailure) {
-        job.Result = UnstartedRetrieval(std::move(job.Input), job.SetupFailure);
+    if (job.setupFailure) {
+        job.result = UnstartedRetrieval(std::move(job.input), job.setupFailure);
     } else {
-        job.Result = RetrieveUpdateInfo(std::move(job.Input), *job.Token, *job.Client);
+        job.result = RetrieveUpdateInfo(std::move(job.input), *job.token, *job.client);
     }
 }
 
@@ -92,19 +92,19 @@ TGetInfoThread::~TGetInfoThread() = default;
 
 void TGetInfoThread::Start(std::function<void()> onFinished) {
     auto job = std::make_shared<GetInfoJob>();
-    job->Input = MakeInput(context_);
-    job->Token = worker_.Token();
+    job->input = MakeInput(context_);
+    job->token = worker_.Token();
     try {
-        job->Client = MakeClient(context_);
-        job->Client->SetCancelToken(job->Token);
+        job->client = MakeClient(context_);
+        job->client->SetCancelToken(job->token);
     } catch (...) {
-        job->SetupFailure = std::current_exception();
+        job->setupFailure = std::current_exception();
     }
     job_ = job;
     // Published before the thread starts, so that no cancel can miss the worker.
-    activeCancel_.emplace(context_.ActiveCancel, job->Token);
-    if (job->Client) {
-        activeClient_.emplace(context_.ActiveHttpClient, job->Client);
+    activeCancel_.emplace(context_.ActiveCancel, job->token);
+    if (job->client) {
+        activeClient_.emplace(context_.ActiveHttpClient, job->client);
     }
     if (context_.ExitRequested.load()) {
         worker_.Cancel();
@@ -134,23 +134,23 @@ void TGetInfoThread::TakeResults() {
     if (!job_) {
         return;
     }
-    RetrievalResult& result = job_->Result;
+    RetrievalResult& result = job_->result;
     Url = std::move(result.url);
     ResultText = std::move(result.resultText);
     Result = result.result;
-    DocumentVerified = result.documentVerified;
+    documentVerified = result.documentVerified;
     context_.Mirrors = std::move(result.mirrors);
     context_.Random = result.random;
     if (result.parserCode) {
         context_.ParserCodeBuffer = std::move(*result.parserCode);
     }
-    if (RetrievalRecord* record = context_.Retrieval.Record) {
+    if (RetrievalRecord* record = context_.Retrieval.record) {
         // The run's record keeps what earlier retrievals noted.
-        for (RetrievalStep& step : result.record.Attempts) {
-            record->Attempts.push_back(std::move(step));
+        for (RetrievalStep& step : result.record.attempts) {
+            record->attempts.push_back(std::move(step));
         }
-        if (result.record.ReserveList) {
-            record->ReserveList = std::move(result.record.ReserveList);
+        if (result.record.reserveList) {
+            record->reserveList = std::move(result.record.reserveList);
         }
     }
     job_.reset();
@@ -172,7 +172,7 @@ GetInfoResult RunGetInfoThread(RunContext& context, const KeepAliveWait& keepAli
     } else {
         worker.Join();
     }
-    return {std::move(worker.ResultText), worker.Result, worker.DocumentVerified};
+    return {std::move(worker.ResultText), worker.Result, worker.documentVerified};
 }
 
 }  // namespace corvane

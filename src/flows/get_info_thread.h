@@ -23,7 +23,7 @@ struct GetInfoResult {
     // Whether ResultText is the chosen document, its signature checked. Only then is it read
     // as a document: a failure's text holds what a mirror said (a reason phrase, an entry
     // name), and a lone CR in it would start a new line of a forged document.
-    bool DocumentVerified = false;
+    bool documentVerified = false;
 };
 
 // The worker that fetches the version-info and parser packages. Start() hands it copies of
@@ -56,7 +56,7 @@ class TGetInfoThread {
     std::string Url;
     std::string ResultText;
     bool Result = false;
-    bool DocumentVerified = false;  // as in GetInfoResult
+    bool documentVerified = false;  // as in GetInfoResult
 
   private:
     void TakeResults();

@@ -38,18 +38,18 @@ void FillMirrorList(RunContext& context, CheckOutcome& outcome) {
     }
 }
 
-TUpdateState Decide(const RunContext& context) {
+UpdateStateKind Decide(const RunContext& context) {
     const std::int32_t version = context.Info.Version;
-    TUpdateState state = TUpdateState::NoUpdate;
+    UpdateStateKind state = UpdateStateKind::NoUpdate;
     if (version < 0) {
-        state = TUpdateState::Error;
+        state = UpdateStateKind::Error;
     } else if (version > context.Config.GameVer) {
-        state = TUpdateState::Available;
+        state = UpdateStateKind::Available;
     }
     // A text without a usable version stays a failure: a "-1" on the ignored list must not
     // turn a failed check into "no update".
-    if (state != TUpdateState::Error && IsIgnored(context.IgnoredVersions, version)) {
-        state = TUpdateState::NoUpdate;
+    if (state != UpdateStateKind::Error && IsIgnored(context.IgnoredVersions, version)) {
+        state = UpdateStateKind::NoUpdate;
     }
     return state;
 }
@@ -81,7 +81,7 @@ CheckOutcome GetUpdateInfo(RunContext& context, const InfoRetrieval& retrieval) 
     }
 
     ClearMirrorList(context.Mirrors);
-    for (const auto& mirror : context.Retrieval.BuiltInMirrors) {
+    for (const auto& mirror : context.Retrieval.builtInMirrors) {
         AddMirror(context.Mirrors, mirror);
     }
     const GetInfoResult result = retrieval(context);
@@ -94,7 +94,7 @@ CheckOutcome GetUpdateInfo(RunContext& context, const InfoRetrieval& retrieval) 
     // A failure's text is never read as a document: it is what a mirror chose to say. It
     // leaves the record of no document, whose Version -1 is the error outcome.
     context.Info =
-        result.DocumentVerified
+        result.documentVerified
             ? ParseVersionInfo(result.ResultText, context.Config.Mode, context.Config.Lang)
             : UpdateInfo{};
     outcome.title = Title(context);
@@ -102,7 +102,7 @@ CheckOutcome GetUpdateInfo(RunContext& context, const InfoRetrieval& retrieval) 
 
     outcome.state = Decide(context);
     switch (outcome.state) {
-        case TUpdateState::Available: {
+        case UpdateStateKind::Available: {
             context.PatchFilePath =
                 MakePatchFilePath(context.Config.UpdatesDir, context.Info.PatchName);
             // An update whose file cannot be kept is not offered for download; the page
@@ -114,11 +114,11 @@ CheckOutcome GetUpdateInfo(RunContext& context, const InfoRetrieval& retrieval) 
                                 : context.Info.Desc + "<br><br>" + LabelMarkupFromMessage(problem);
             break;
         }
-        case TUpdateState::NoUpdate:
+        case UpdateStateKind::NoUpdate:
             outcome.updatePageText = texts.FormUpdateNoUpdate;
             break;
-        case TUpdateState::Error:
-        case TUpdateState::Checking:
+        case UpdateStateKind::Error:
+        case UpdateStateKind::Checking:
             outcome.errorPageText =
                 FormatText(texts.DlErrorStr, {LabelMarkupFromMessage(result.ResultText)});
             break;

@@ -22,7 +22,7 @@ struct CheckOutcome {
     bool expired = false;
     // The run was asked to end while the fetch ran: nothing of it holds.
     bool runEnded = false;
-    TUpdateState state = TUpdateState::Checking;
+    UpdateStateKind state = UpdateStateKind::Checking;
     std::string updatePageText;
     // Set after a failure only.
     std::string errorPageText;

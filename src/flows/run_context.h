@@ -39,7 +39,7 @@ struct RunContext {
     MirrorList Mirrors;
     // The unscrambled parser code of the last successful retrieval; no terminator.
     std::string ParserCodeBuffer;
-    TUpdateState UpdateState = TUpdateState::Checking;
+    UpdateStateKind UpdateState = UpdateStateKind::Checking;
     std::filesystem::path PatchFilePath;
     std::string ErrorPageText;
 

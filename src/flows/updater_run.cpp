@@ -72,8 +72,8 @@ class UpdaterRun {
           config_(context.Config),
           loop_(loop),
           environment_(environment),
-          presenter_(context, view, loop, environment.Services),
-          flows_(context, presenter_, loop, environment.Flows) {}
+          presenter_(context, view, loop, environment.services),
+          flows_(context, presenter_, loop, environment.flows) {}
 
     int Run() {
         Start();
@@ -97,20 +97,20 @@ class UpdaterRun {
 
   private:
     void Start() {
-        const LocalDateTime now = environment_.Now ? environment_.Now() : LocalDateTime::Now();
-        const std::string rawCommandLine = environment_.RawCommandLine.empty()
-                                               ? RebuildCommandLine(environment_.Arguments)
-                                               : environment_.RawCommandLine;
+        const LocalDateTime now = environment_.now ? environment_.now() : LocalDateTime::Now();
+        const std::string rawCommandLine = environment_.rawCommandLine.empty()
+                                               ? RebuildCommandLine(environment_.arguments)
+                                               : environment_.rawCommandLine;
         DeleteOldProgramCopy(environment_.ExePath);
         presenter_.SetUpdateActions(&flows_);
         presenter_.SetTitle(kStartCaption);
         config_ = StartRunConfig(environment_.ExePath, rawCommandLine, now);
-        context_.UpdateState = TUpdateState::Checking;
+        context_.UpdateState = UpdateStateKind::Checking;
         context_.UpdateApplied = false;
     }
 
     void Steps() {
-        ParseCommandLine(environment_.Arguments, config_);
+        ParseCommandLine(environment_.arguments, config_);
         ReadReleaseDescriptor(config_);
         const InstalledGame game(config_.GameGUID);
         context_.Localizer.emplace(config_.Lang, config_.Mode, config_.UnknownOptions,
@@ -151,7 +151,8 @@ class UpdaterRun {
         ProvideTls();
         presenter_.RunUpdateCheck();
         presenter_.ShowPage(DialogPage::Information);
-        if (config_.Mode != RunMode::UPDATER && context_.UpdateState != TUpdateState::Available) {
+        if (config_.Mode != RunMode::UPDATER &&
+            context_.UpdateState != UpdateStateKind::Available) {
             presenter_.HideProgressWindow();
             return;
         }
@@ -171,7 +172,7 @@ class UpdaterRun {
 
     void MakeFolders() {
         const fs::path localAppData =
-            environment_.LocalAppDataDir ? environment_.LocalAppDataDir() : LocalAppDataDir();
+            environment_.localAppDataDir ? environment_.localAppDataDir() : LocalAppDataDir();
         config_.AppDataDir = localAppData / "Corvane";
         config_.UpdatesDir = config_.AppDataDir / "Updates";
         fs::create_directories(config_.AppDataDir);
@@ -198,7 +199,7 @@ class UpdaterRun {
 
     void ProvideTls() {
         const CurlTlsSupport curlTls;
-        const TlsSupport& tls = environment_.Tls != nullptr ? *environment_.Tls : curlTls;
+        const TlsSupport& tls = environment_.tls != nullptr ? *environment_.tls : curlTls;
         const TlsProvision provision =
             ProvideTlsLibraries(config_.Mode, config_.Expired, tls, context_.Texts());
         context_.SslAvailable = provision.sslAvailable;

@@ -24,22 +24,22 @@ struct RunEnvironment {
     // "SetupNotCheckUpdates*".
     std::filesystem::path ExePath;
     // The parameters after the program's name, as the system split them.
-    std::vector<std::string> Arguments;
+    std::vector<std::string> arguments;
     // The process's whole command line as the system gave it, for the restart tail. Empty:
-    // rebuilt from Arguments.
-    std::string RawCommandLine;
+    // rebuilt from arguments.
+    std::string rawCommandLine;
     // The user's folder for local application data (created when missing); the program's
     // is LocalAppDataDir().
-    std::function<std::filesystem::path()> LocalAppDataDir;
-    std::function<LocalDateTime()> Now;
+    std::function<std::filesystem::path()> localAppDataDir;
+    std::function<LocalDateTime()> now;
     // Whether the HTTP client can speak TLS; null: the program's libcurl answers.
-    const TlsSupport* Tls = nullptr;
+    const TlsSupport* tls = nullptr;
     // The check and the shell of the dialog (links, the restart, the game's start); unset
     // members take the program's own.
-    DialogPresenter::Services Services;
+    DialogPresenter::Services services;
     // What the download button and the integration link run; unset members take the
     // program's own (a download without an attempt fails as damaged).
-    UpdateFlowServices Flows;
+    UpdateFlowServices flows;
 };
 
 // The program's run from its start to its end: configuration, folders and settings, the

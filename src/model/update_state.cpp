@@ -2,15 +2,15 @@
 
 namespace corvane {
 
-std::string_view UpdateStateName(TUpdateState state) {
+std::string_view UpdateStateName(UpdateStateKind state) {
     switch (state) {
-        case TUpdateState::Checking:
+        case UpdateStateKind::Checking:
             return "Checking";
-        case TUpdateState::Available:
+        case UpdateStateKind::Available:
             return "Available";
-        case TUpdateState::NoUpdate:
+        case UpdateStateKind::NoUpdate:
             return "NoUpdate";
-        case TUpdateState::Error:
+        case UpdateStateKind::Error:
             return "Error";
     }
     return "Checking";

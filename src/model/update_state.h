@@ -5,9 +5,9 @@
 
 namespace corvane {
 
-// The outcome of the last completed check.
-enum class TUpdateState : std::uint8_t { Checking = 0, Available = 1, NoUpdate = 2, Error = 3 };
+// The outcome of the last completed check, as the run's UpdateState holds it.
+enum class UpdateStateKind : std::uint8_t { Checking = 0, Available = 1, NoUpdate = 2, Error = 3 };
 
-std::string_view UpdateStateName(TUpdateState state);
+std::string_view UpdateStateName(UpdateStateKind state);
 
 }  // namespace corvane

@@ -6,255 +6,255 @@ namespace corvane {
 
 TLocalizer::TLocalizer(TUpdaterLanguage lang, RunMode mode, std::string_view unknownOptions,
                        std::string_view displayName)
-    : FLocalGameName(displayName.empty() ? TTextPair{.Eng = "Game", .Rus = "Игры"}
-                                         : TTextPair{.Eng = std::string(displayName),
-                                                     .Rus = std::string(displayName)}),
+    : FLocalGameName(displayName.empty() ? TextPair{.eng = "Game", .rus = "Игры"}
+                                         : TextPair{.eng = std::string(displayName),
+                                                    .rus = std::string(displayName)}),
       // Started by the repack installer, the closing question is about the installer's own
       // later runs, and it says how to silence the check altogether.
       FIgnoreMsgText(
           mode == RunMode::SETUP
-              ? TTextPair{.Eng = "Do not show information about this update when you run the "
-                                 "installer?\r\n\r\nTo completely disable the check for updates "
-                                 "when you run the installer, create next to him empty file "
-                                 "SetupNotCheckUpdates.",
-                          .Rus = "Больше не показывать информацию об этом обновлении при "
-                                 "последующих запусках инсталлятора?\r\n\r\nЧтобы полностью "
-                                 "отключить проверку обновлений при запуске инсталлятора, создайте "
-                                 "рядом с ним пустой файл SetupNotCheckUpdates."}
-              : TTextPair{.Eng = "Ignore this update in the future?\r\n\r\nAnswer Yes, you can not "
-                                 "receive the dependent updates.\r\n\r\nList of Ignored updates "
-                                 "can be cleaned from the settings menu.",
-                          .Rus = "Игнорировать это обновление в дальнейшем?\r\n\r\nОтветив Да, вы "
-                                 "не сможете получать зависимые обновления.\r\n\r\nСписок "
-                                 "игнорируемых обновлений можно очистить из меню настроек."}),
+              ? TextPair{.eng = "Do not show information about this update when you run the "
+                                "installer?\r\n\r\nTo completely disable the check for updates "
+                                "when you run the installer, create next to him empty file "
+                                "SetupNotCheckUpdates.",
+                         .rus = "Больше не показывать информацию об этом обновлении при "
+                                "последующих запусках инсталлятора?\r\n\r\nЧтобы полностью "
+                                "отключить проверку обновлений при запуске инсталлятора, создайте "
+                                "рядом с ним пустой файл SetupNotCheckUpdates."}
+              : TextPair{.eng = "Ignore this update in the future?\r\n\r\nAnswer Yes, you can not "
+                                "receive the dependent updates.\r\n\r\nList of Ignored updates "
+                                "can be cleaned from the settings menu.",
+                         .rus = "Игнорировать это обновление в дальнейшем?\r\n\r\nОтветив Да, вы "
+                                "не сможете получать зависимые обновления.\r\n\r\nСписок "
+                                "игнорируемых обновлений можно очистить из меню настроек."}),
       FIgnoreMsgCaption(mode == RunMode::SETUP
-                            ? TTextPair{.Eng = "Refusal to receive update information",
-                                        .Rus = "Отказ от получения информации об обновлении"}
-                            : TTextPair{.Eng = "Refusal to update", .Rus = "Отказ от обновления"}),
-      FLauncherAppCaption{.Eng = "Checking for updates..", .Rus = "Проверка обновлений..."},
-      FSetupAppCaption{.Eng = "Repack update", .Rus = "Обновление репака"},
-      FBtnInstall{.Eng = "Install (%s)", .Rus = "Установить (%s)"},
-      FTorrBtnInstall{.Eng = "Download .torrent", .Rus = "Скачать .torrent"},
-      FBtnRetry{.Eng = "Retry", .Rus = "Повторить"},
-      FBtnClose{.Eng = "Close", .Rus = "Закрыть"},
-      FBtnCancel{.Eng = "Cancel", .Rus = "Отмена"},
-      FBtnSettings{.Eng = "Options", .Rus = "Настройки"},
-      FBtnBack{.Eng = "Back", .Rus = "Назад"},
-      FFormConnectLabel{.Eng = "Retrieve information about update...",
-                        .Rus = "Получение информации об обновлении..."},
-      FFormUpdateNoUpdate{.Eng = "Updates not available.", .Rus = "Обновления отсутствуют."},
-      FUpdaterTimeUp{.Eng = "Lifetime of an update system for this release has expired.",
-                     .Rus = "Срок действия системы обновления для данного релиза истек."},
-      FDlErrorStr{.Eng =
+                            ? TextPair{.eng = "Refusal to receive update information",
+                                       .rus = "Отказ от получения информации об обновлении"}
+                            : TextPair{.eng = "Refusal to update", .rus = "Отказ от обновления"}),
+      FLauncherAppCaption{.eng = "Checking for updates..", .rus = "Проверка обновлений..."},
+      FSetupAppCaption{.eng = "Repack update", .rus = "Обновление репака"},
+      FBtnInstall{.eng = "Install (%s)", .rus = "Установить (%s)"},
+      FTorrBtnInstall{.eng = "Download .torrent", .rus = "Скачать .torrent"},
+      FBtnRetry{.eng = "Retry", .rus = "Повторить"},
+      FBtnClose{.eng = "Close", .rus = "Закрыть"},
+      FBtnCancel{.eng = "Cancel", .rus = "Отмена"},
+      FBtnSettings{.eng = "Options", .rus = "Настройки"},
+      FBtnBack{.eng = "Back", .rus = "Назад"},
+      FFormConnectLabel{.eng = "Retrieve information about update...",
+                        .rus = "Получение информации об обновлении..."},
+      FFormUpdateNoUpdate{.eng = "Updates not available.", .rus = "Обновления отсутствуют."},
+      FUpdaterTimeUp{.eng = "Lifetime of an update system for this release has expired.",
+                     .rus = "Срок действия системы обновления для данного релиза истек."},
+      FDlErrorStr{.eng =
                       "Unable to get information about update.<br><br>Error: %s<br><br>Please try "
                       "again later.",
-                  .Rus =
+                  .rus =
                       "Не удалось получить информацию об обновлении.<br><br>Ошибка: "
                       "%s<br><br>Попробуйте еще раз чуть позже."},
-      FUpdateSuccess{.Eng = "The update is installed!", .Rus = "Обновление установлено!"},
+      FUpdateSuccess{.eng = "The update is installed!", .rus = "Обновление установлено!"},
       FRollbackNoteText{
-          .Eng =
+          .eng =
               "If after update game will not work properly, you can remove it using label "
               "\"Rollback Last Update\", located in game folder.",
-          .Rus =
+          .rus =
               "При ухудшении работы игры после обновления, вы можете удалить его при помощи ярлыка "
               "\"Откат последнего обновления\", расположенного в папке с игрой."},
-      FDlGetLinkStatus{.Eng = "Getting links to a file...", .Rus = "Получение ссылки на файл..."},
-      FDlFileStatus{.Eng = "Downloading update: %s/%s (%s%%)",
-                    .Rus = "Загрузка обновления: %s/%s (%s%%)"},
-      FDlTorrFileStatus{.Eng = "Downloading .torrent file...", .Rus = "Загрузка .torrent-файла..."},
-      FDlDone{.Eng = "Downloading complete.", .Rus = "Загрузка завершена."},
-      FInstallStatus{.Eng = "Installing update...", .Rus = "Установка обновления..."},
-      FTorrentOpenStatus{.Eng = "Opening .torrent file...", .Rus = "Открытие .torrent-файла..."},
-      FTorrentFinishing{.Eng = "Finishing...", .Rus = "Завершение..."},
-      FUpdateDlError{.Eng =
+      FDlGetLinkStatus{.eng = "Getting links to a file...", .rus = "Получение ссылки на файл..."},
+      FDlFileStatus{.eng = "Downloading update: %s/%s (%s%%)",
+                    .rus = "Загрузка обновления: %s/%s (%s%%)"},
+      FDlTorrFileStatus{.eng = "Downloading .torrent file...", .rus = "Загрузка .torrent-файла..."},
+      FDlDone{.eng = "Downloading complete.", .rus = "Загрузка завершена."},
+      FInstallStatus{.eng = "Installing update...", .rus = "Установка обновления..."},
+      FTorrentOpenStatus{.eng = "Opening .torrent file...", .rus = "Открытие .torrent-файла..."},
+      FTorrentFinishing{.eng = "Finishing...", .rus = "Завершение..."},
+      FUpdateDlError{.eng =
                          "Could not download the update.<br><br>Error: %s<br><br>Download manualy "
                          "(<link=%s>%s</link>) or try again later.",
-                     .Rus =
+                     .rus =
                          "Не удалось загрузить обновление.<br><br>Ошибка: %s<br><br>Загрузите "
                          "вручную (<link=%s>%s</link>) или повторите попытку чуть позже."},
-      FTorrDlError{.Eng =
+      FTorrDlError{.eng =
                        "Could not download the .torrent file.<br><br>Error: %s<br><br>Download "
                        "manualy (<link=%s>%s</link>) or try again later.",
-                   .Rus =
+                   .rus =
                        "Не удалось загрузить .torrent-файл.<br><br>Ошибка: %s<br><br>Загрузите "
                        "вручную (<link=%s>%s</link>) или повторите попытку чуть позже."},
-      FUpdateInstError{.Eng = "Unable to install the update.<br><br>Error: %s; Code: %d",
-                       .Rus = "Не удалось установить обновление.<br><br>Ошибка: %s; Код: %d"},
+      FUpdateInstError{.eng = "Unable to install the update.<br><br>Error: %s; Code: %d",
+                       .rus = "Не удалось установить обновление.<br><br>Ошибка: %s; Код: %d"},
       FUpdErrorLowDiskSpace{
-          .Eng = "Not enough space on disc to install this update",
-          .Rus = "Недостаточно месте на диске с игрой для установки этого обновления"},
-      FUpdErrorGameNotFound{.Eng = "Game not found on you computer",
-                            .Rus = "Игра не обнаружена на вашем компьютере"},
-      FUpdErrorGameVerHigher{.Eng = "Version of the game above version of this update",
-                             .Rus = "Версия игры выше версии данного обновления"},
+          .eng = "Not enough space on disc to install this update",
+          .rus = "Недостаточно месте на диске с игрой для установки этого обновления"},
+      FUpdErrorGameNotFound{.eng = "Game not found on you computer",
+                            .rus = "Игра не обнаружена на вашем компьютере"},
+      FUpdErrorGameVerHigher{.eng = "Version of the game above version of this update",
+                             .rus = "Версия игры выше версии данного обновления"},
       FUpdErrorGameVerMismatch{
-          .Eng = "Version of the game does not match the version required to install this update",
-          .Rus = "Версия игры не соответствует версии, необходимой для установки этого обновления"},
+          .eng = "Version of the game does not match the version required to install this update",
+          .rus = "Версия игры не соответствует версии, необходимой для установки этого обновления"},
       FUpdErrorPatcherStartError{
-          .Eng = "Updating files has failed. Patcher exec failed",
-          .Rus = "Обновление файлов завершилось неудачей. Не удалось выполнить патчер"},
-      FUpdErrorPatcherError{.Eng = "Updating files has failed",
-                            .Rus = "Обновление файлов завершилось неудачей"},
-      FUpdErrorOnlyForRus{.Eng = "This update only for Russian version",
-                          .Rus = "Это обновление только для русской версии"},
-      FUpdErrorOnlyForEng{.Eng = "This update only for English version",
-                          .Rus = "Это обновление только для английской версии"},
+          .eng = "Updating files has failed. Patcher exec failed",
+          .rus = "Обновление файлов завершилось неудачей. Не удалось выполнить патчер"},
+      FUpdErrorPatcherError{.eng = "Updating files has failed",
+                            .rus = "Обновление файлов завершилось неудачей"},
+      FUpdErrorOnlyForRus{.eng = "This update only for Russian version",
+                          .rus = "Это обновление только для русской версии"},
+      FUpdErrorOnlyForEng{.eng = "This update only for English version",
+                          .rus = "Это обновление только для английской версии"},
       FUpdErrorLangMismatch{
-          .Eng = "This update is not compatible with the localization of installed game",
-          .Rus = "Это обновление не совместимо с локализацией установленной игры"},
-      FUnkSetupErrorMsg{.Eng = "Unknown", .Rus = "Неизвестно"},
-      FInvalidUpdateFile{.Eng = "The update file is damaged.", .Rus = "Файл обновления поврежден."},
-      FInvalidTorrFile{.Eng = ".torrent file is damaged.", .Rus = ".torrent-файл поврежден."},
-      FDlGetLinkError{.Eng = "Could not get a direct link.",
-                      .Rus = "Не удалось получить прямую ссылку."},
-      FDlGetLinkError2{.Eng = "Could not get a direct link (Error: %s; Code: %d).",
-                       .Rus = "Не удалось получить прямую ссылку (Ошибка: %s; Код: %d)."},
-      FParserCompileError{.Eng = "Unable to compile a parser.",
-                          .Rus = "Не удалось скомпилировать парсер."},
-      FInvalidFile{.Eng = "The file containing the version information is damaged.",
-                   .Rus = "Файл, содержащий информацию о версии, поврежден."},
-      FInvalidParserCode{.Eng = "The file containing the parser code is damaged.",
-                         .Rus = "Файл, содержащий код парсера, поврежден."},
+          .eng = "This update is not compatible with the localization of installed game",
+          .rus = "Это обновление не совместимо с локализацией установленной игры"},
+      FUnkSetupErrorMsg{.eng = "Unknown", .rus = "Неизвестно"},
+      FInvalidUpdateFile{.eng = "The update file is damaged.", .rus = "Файл обновления поврежден."},
+      FInvalidTorrFile{.eng = ".torrent file is damaged.", .rus = ".torrent-файл поврежден."},
+      FDlGetLinkError{.eng = "Could not get a direct link.",
+                      .rus = "Не удалось получить прямую ссылку."},
+      FDlGetLinkError2{.eng = "Could not get a direct link (Error: %s; Code: %d).",
+                       .rus = "Не удалось получить прямую ссылку (Ошибка: %s; Код: %d)."},
+      FParserCompileError{.eng = "Unable to compile a parser.",
+                          .rus = "Не удалось скомпилировать парсер."},
+      FInvalidFile{.eng = "The file containing the version information is damaged.",
+                   .rus = "Файл, содержащий информацию о версии, поврежден."},
+      FInvalidParserCode{.eng = "The file containing the parser code is damaged.",
+                         .rus = "Файл, содержащий код парсера, поврежден."},
       FUpdateOnDisk{
-          .Eng =
+          .eng =
               "Update installer is already loaded in the \"%s\", upload it "
               "again?\r\n\r\nOtherwise, the installation will be done with existing installer.",
-          .Rus =
+          .rus =
               "Инсталлятор обновления уже загружен в \"%s\", загрузить его снова?\r\n\r\nВ "
               "противном случае установка будет выполнена с имеющегося дистрибутива."},
-      FUpdateOnDiskCapt{.Eng = "The installer is already loaded",
-                        .Rus = "Инсталлятор уже загружен"},
+      FUpdateOnDiskCapt{.eng = "The installer is already loaded",
+                        .rus = "Инсталлятор уже загружен"},
       FTorrentOpenMsg{
-          .Eng =
+          .eng =
               ".torrent-file has been successfully downloaded and stored on the desktop under the "
               "name of %s.\r\n\r\nNow it will be opened in a program associate for working with "
               ".torrent-files. If for some reason this does not happen, you can open it "
               "manually.\r\n\r\nAfter the download is an installer upgrade, you will need to start "
               "it yourself.",
-          .Rus =
+          .rus =
               ".torrent-файл успешно загружен и сохранен на Рабочем столе под именем "
               "%s.\r\n\r\nСейчас он будет открыт в программе, ассоциированной для работы с "
               ".torrent-файлами. Если этого по каким-то причинам не произошло, вы можете открыть "
               "его вручную.\r\n\r\nПосле окончания загрузки инсталлятора обновления, вам "
               "необходимо будет запустить его самостоятельно."},
-      FTorrentOpenMsgCapt{.Eng = ".torrent-file has been successfully downloaded",
-                          .Rus = ".torrent-файл успешно загружен"},
+      FTorrentOpenMsgCapt{.eng = ".torrent-file has been successfully downloaded",
+                          .rus = ".torrent-файл успешно загружен"},
       FIntegrateFoudSetupPath{
-          .Eng =
+          .eng =
               "Automatically identified directory containing the repack installation "
               "files:\r\n\r\n\"%s\"\r\n\r\nThis is the correct path?",
-          .Rus =
+          .rus =
               "Автоматически определен каталог, содержащий установочные файлы "
               "репака:\r\n\r\n\"%s\"\r\n\r\nЭто правильный путь?"},
-      FIntegrateFoudSetupPathCaption{.Eng = "This is the correct path?",
-                                     .Rus = "Это правильный путь?"},
+      FIntegrateFoudSetupPathCaption{.eng = "This is the correct path?",
+                                     .rus = "Это правильный путь?"},
       FIntegrateBrowse{
-          .Eng =
+          .eng =
               "Select directory containing setup files: setup.exe, data-a.bin, etc; or, if the "
               "repack consists of several DVDs, folders: DVD1, DVD2, etc.",
-          .Rus =
+          .rus =
               "Выберите каталог, содержащий файлы инсталлятора: setup.exe, data-a.bin и т.п.; или, "
               "в случае если репак разбит на несколько DVD, папки: DVD1, DVD2 и т.п."},
-      FIntegrateDone{.Eng = "Integration successfully completed.",
-                     .Rus = "Интеграция успешно завершена."},
-      FIntegrateDoneCapt{.Eng = "Integration completed", .Rus = "Интеграция завершена"},
+      FIntegrateDone{.eng = "Integration successfully completed.",
+                     .rus = "Интеграция успешно завершена."},
+      FIntegrateDoneCapt{.eng = "Integration completed", .rus = "Интеграция завершена"},
       FIntReqFilesNotFound{
-          .Eng =
+          .eng =
               "Integration fail.\r\n\r\nThe selected and temporary directory is not contains "
               "following updates needed to integrate:\r\n\r\n%s",
-          .Rus =
+          .rus =
               "Интеграция не завершена.\r\n\r\nНи в указанном, ни во временном каталоге не найдены "
               "следующие обновления, необходимые для интеграции текущего:\r\n\r\n%s"},
       FIntegrateCopyFail{
-          .Eng = "Integration fail.\r\n\r\nUnable to copy the update to selected folder.\r\n\r\n%s",
-          .Rus =
+          .eng = "Integration fail.\r\n\r\nUnable to copy the update to selected folder.\r\n\r\n%s",
+          .rus =
               "Интеграция не завершена.\r\n\r\nНе удалось скопировать обновление в указанную "
               "папку.\r\n\r\n%s"},
-      FShellExecError{.Eng = "Unable to execute \"%s\"\r\n\r\nError: %s; Code: %d",
-                      .Rus = "Невозможно выполнить \"%s\"\r\n\r\nОшибка: %s; Код: %d"},
-      Ferror_UnableDllUnpack{.Eng =
+      FShellExecError{.eng = "Unable to execute \"%s\"\r\n\r\nError: %s; Code: %d",
+                      .rus = "Невозможно выполнить \"%s\"\r\n\r\nОшибка: %s; Код: %d"},
+      Ferror_UnableDllUnpack{.eng =
                                  "Unable to extract additional libraries. Recommended to run "
                                  "program as administrator.",
-                             .Rus =
+                             .rus =
                                  "Не удалось распаковать дополнителные библиотеки. Рекомендуется "
                                  "запустить программу от имени Администратора."},
-      Ferror_UnkGuid{.Eng = "Running without the required parameter \"GameGUID\" impossible!",
-                     .Rus = "Запуск без обязательного параметра \"GameGUID\" невозможен!"},
+      Ferror_UnkGuid{.eng = "Running without the required parameter \"GameGUID\" impossible!",
+                     .rus = "Запуск без обязательного параметра \"GameGUID\" невозможен!"},
       Ferror_GameNotFound{
-          .Eng = "Not found no one installed game, corresponding to the specified GUID \"%s\".",
-          .Rus = "Не найдено ни одной установленной игры, соответствующей указанному GUID \"%s\"."},
-      FProxyGroupCapt{.Eng = "Proxy settings:", .Rus = "Настройки прокси:"},
-      FProxyCheckCapt{.Eng = "Use http-proxy", .Rus = "Использовать http-прокси"},
-      FProxyIpCapt{.Eng = "Url:", .Rus = "Адрес:"},
-      FProxyPortCapt{.Eng = "Port:", .Rus = "Порт:"},
-      FProxyLoginCapt{.Eng = "Login:", .Rus = "Логин:"},
-      FProxyPassCapt{.Eng = "Password:", .Rus = "Пароль:"},
-      FMirrorGroupCapt{.Eng = "Preferred mirror:", .Rus = "Предпочтительное зеркало:"},
-      FIgnoredVerGroupCapt{.Eng = "Ignored updates versions:",
-                           .Rus = "Игнорируемые версии обновлений:"},
-      FIgnoredVerRstBtnText{.Eng = "Clear list", .Rus = "Очистить список"},
-      FIgnoredVerEmpty{.Eng = "<empty>", .Rus = "<пусто>"},
-      FTmpDirGroupStr{.Eng = "Temp directory:", .Rus = "Временная директория:"},
-      FTmpDirSizeStr{.Eng = "Size: %s", .Rus = "Объем: %s"},
-      FTmpDirCleanBtnStr{.Eng = "Clear", .Rus = "Очистить"},
-      FLauncherModeLblText{.Eng = "Checking for available updates...",
-                           .Rus = "Проверка наличия обновлений..."},
-      FLauncherModeWndHint{.Eng = "ESC - skip", .Rus = "ESC - пропустить"},
+          .eng = "Not found no one installed game, corresponding to the specified GUID \"%s\".",
+          .rus = "Не найдено ни одной установленной игры, соответствующей указанному GUID \"%s\"."},
+      FProxyGroupCapt{.eng = "Proxy settings:", .rus = "Настройки прокси:"},
+      FProxyCheckCapt{.eng = "Use http-proxy", .rus = "Использовать http-прокси"},
+      FProxyIpCapt{.eng = "Url:", .rus = "Адрес:"},
+      FProxyPortCapt{.eng = "Port:", .rus = "Порт:"},
+      FProxyLoginCapt{.eng = "Login:", .rus = "Логин:"},
+      FProxyPassCapt{.eng = "Password:", .rus = "Пароль:"},
+      FMirrorGroupCapt{.eng = "Preferred mirror:", .rus = "Предпочтительное зеркало:"},
+      FIgnoredVerGroupCapt{.eng = "Ignored updates versions:",
+                           .rus = "Игнорируемые версии обновлений:"},
+      FIgnoredVerRstBtnText{.eng = "Clear list", .rus = "Очистить список"},
+      FIgnoredVerEmpty{.eng = "<empty>", .rus = "<пусто>"},
+      FTmpDirGroupStr{.eng = "Temp directory:", .rus = "Временная директория:"},
+      FTmpDirSizeStr{.eng = "Size: %s", .rus = "Объем: %s"},
+      FTmpDirCleanBtnStr{.eng = "Clear", .rus = "Очистить"},
+      FLauncherModeLblText{.eng = "Checking for available updates...",
+                           .rus = "Проверка наличия обновлений..."},
+      FLauncherModeWndHint{.eng = "ESC - skip", .rus = "ESC - пропустить"},
       Ferror_InvParams{
-          .Eng = FormatText("Unknown command line options detected:\r\n\r\n%s", {unknownOptions}),
-          .Rus = FormatText("Обнаружены неизвестные параметры командной строки:\r\n\r\n%s",
+          .eng = FormatText("Unknown command line options detected:\r\n\r\n%s", {unknownOptions}),
+          .rus = FormatText("Обнаружены неизвестные параметры командной строки:\r\n\r\n%s",
                             {unknownOptions})},
-      FNormalAppCaption{.Eng = FormatText("%s Updater", {FLocalGameName.Eng}),
-                        .Rus = FormatText("Обновление %s", {FLocalGameName.Rus})},
+      FNormalAppCaption{.eng = FormatText("%s Updater", {FLocalGameName.eng}),
+                        .rus = FormatText("Обновление %s", {FLocalGameName.rus})},
       Ftext_UpdateIntegrate{
-          .Eng = "<link=wnd:integrate>Integrate update into repack*</link><br><br>*" +
-                 FIntegrateBrowse.Eng,
-          .Rus = "<link=wnd:integrate>Интеграция патча в репак*</link><br><br>*" +
-                 FIntegrateBrowse.Rus},
+          .eng = "<link=wnd:integrate>Integrate update into repack*</link><br><br>*" +
+                 FIntegrateBrowse.eng,
+          .rus = "<link=wnd:integrate>Интеграция патча в репак*</link><br><br>*" +
+                 FIntegrateBrowse.rus},
       FPatchNameUnusable{
-          .Eng =
+          .eng =
               "This update cannot be downloaded here: \"%s\" is not a name its file could be "
               "saved under.",
-          .Rus =
+          .rus =
               "Это обновление нельзя загрузить: под именем \"%s\" его файл сохранить "
               "невозможно."},
       FPatchNameIsFolder{
-          .Eng =
+          .eng =
               "This update cannot be downloaded here: a folder is in the place of its file "
               "\"%s\". Remove or rename that folder, then try again.",
-          .Rus =
+          .rus =
               "Это обновление нельзя загрузить: на месте его файла \"%s\" находится папка. "
               "Удалите или переименуйте эту папку и повторите попытку."},
       FUpdateUnverifiable{
-          .Eng =
+          .eng =
               "The description of this update gives no checksum for its file, so a genuine "
               "file could not be told from a forged one; the file is not downloaded.<br><br>If "
               "you trust its source, you can download it yourself (<link=%s>%s</link>).",
-          .Rus =
+          .rus =
               "В описании этого обновления нет контрольной суммы его файла, и подлинный файл "
               "невозможно отличить от подделки; файл не загружается.<br><br>Если вы доверяете "
               "источнику, загрузите его самостоятельно (<link=%s>%s</link>)."},
       FTorrentKeptMsg{
-          .Eng =
+          .eng =
               ".torrent-file has been downloaded and stays in the updates folder: "
               "%s\r\n\r\nIt will now be opened in the program you use for .torrent-files. If "
               "that does not happen, open it from there yourself.\r\n\r\nOnce the update's "
               "installer has been downloaded, start it yourself.",
-          .Rus =
+          .rus =
               ".torrent-файл загружен и находится в папке обновлений: %s\r\n\r\nСейчас он "
               "будет открыт в программе для работы с .torrent-файлами. Если этого не "
               "произошло, откройте его оттуда самостоятельно.\r\n\r\nКогда инсталлятор "
               "обновления загрузится, запустите его самостоятельно."},
-      FUpdateFileBusy{.Eng =
+      FUpdateFileBusy{.eng =
                           "This game is being updated by another Corvane window right now."
                           "<br><br>Once that update is over, press the button again.",
-                      .Rus =
+                      .rus =
                           "Эту игру прямо сейчас обновляет другое окно Corvane.<br><br>Когда "
                           "то обновление закончится, нажмите кнопку ещё раз."},
       FUpdateFileLockError{
-          .Eng = "The update file could not be reserved for this window.<br><br>Error: %s",
-          .Rus = "Не удалось закрепить файл обновления за этим окном.<br><br>Ошибка: %s"},
+          .eng = "The update file could not be reserved for this window.<br><br>Error: %s",
+          .rus = "Не удалось закрепить файл обновления за этим окном.<br><br>Ошибка: %s"},
       LocalGameName(FLocalGameName[lang]),
       NormalAppCaption(FNormalAppCaption[lang]),
       LauncherAppCaption(FLauncherAppCaption[lang]),

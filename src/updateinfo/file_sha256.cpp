@@ -42,8 +42,8 @@ bool Sha256OfFile(const std::filesystem::path& path, FileDigest& digest, std::st
             hash.Update(std::string_view(buffer.data(), got));
             size += got;
         }
-        digest.Size = size;
-        digest.Sha256 = hash.FinalHex();
+        digest.size = size;
+        digest.sha256 = hash.FinalHex();
     } catch (const std::runtime_error& failure) {
         errorText = failure.what();
         return false;

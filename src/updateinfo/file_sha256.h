@@ -8,8 +8,8 @@
 namespace corvane {
 
 struct FileDigest {
-    std::uint64_t Size = 0;
-    std::string Sha256;  // 64 lower-case hex digits
+    std::uint64_t size = 0;
+    std::string sha256;  // 64 lower-case hex digits
 };
 
 // Hashes a file as a stream, never holding it whole. False with a one-line errorText naming

@@ -12,6 +12,7 @@
 #include "updateinfo/failover_step.h"
 #include "updateinfo/package_address.h"
 #include "updateinfo/package_verification.h"
+#include "updateinfo/update_info_error.h"
 #include "updateinfo/zip_package_reader.h"
 
 namespace corvane {
@@ -104,13 +105,20 @@ class Retrieval {
     }
 
     void Note(const std::string& url, std::string_view outcome) {
-        result_.record.Attempts.push_back({url, std::string(outcome), {}});
+        result_.record.attempts.push_back({url, std::string(outcome), {}});
     }
 
     void Fail(const std::string& text) {
         result_.resultText = text;
         result_.result = false;
         result_.documentVerified = false;
+    }
+
+    // A failure that no other source would cure.
+    NextStep StopAfter(const std::string& url, const std::exception& error) {
+        Fail(FailureText(error));
+        Note(url, FailureText(error));
+        return NextStep::Stop;
     }
 
     // One attempt at a source; empty when it succeeded, else what comes next.
@@ -141,14 +149,15 @@ class Retrieval {
             Fail(error.what());
             Note(url, error.what());
             return StepAfter(error, timeouts);
-        } catch (const ZipPackageError& error) {
+        } catch (const UpdateInfoError& error) {
+            if (error.Kind() != UpdateInfoErrorKind::Package) {
+                return StopAfter(url, error);
+            }
             Fail(error.what());
             Note(url, error.what());
             return NextStep::NextSource;
         } catch (const std::exception& error) {
-            Fail(FailureText(error));
-            Note(url, FailureText(error));
-            return NextStep::Stop;
+            return StopAfter(url, error);
         }
         Note(url, kOk);
         return std::nullopt;
@@ -201,13 +210,13 @@ class Retrieval {
     }
 
     void NoteReserveList(const std::string& url, std::string_view outcome) {
-        result_.record.ReserveList = RetrievalStep{url, std::string(outcome), {}};
+        result_.record.reserveList = RetrievalStep{url, std::string(outcome), {}};
     }
 
     // Runs after a successful attempt, which left both readers and noted itself last.
     void Process() {
         try {
-            PackageVerifier verifier(input_, result_.record.Attempts.back());
+            PackageVerifier verifier(input_, result_.record.attempts.back());
             result_.resultText = verifier.VerifiedDocument(*infoReader_);
             infoReader_.reset();
             result_.parserCode = verifier.VerifiedParserCode(*parserReader_);

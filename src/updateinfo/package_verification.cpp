@@ -82,7 +82,7 @@ std::string PackageVerifier::VerifiedDocument(ZipPackageReader& package) {
     if (!entries) {
         const auto chosen = ChooseVersionDocument(package.EntryNames(), input_.gameVersion);
         if (chosen && !package.FindEntry(*chosen + ".sig", false)) {
-            attempt_.SignatureProblem = DescribeSignatureProblem(
+            attempt_.signatureProblem = DescribeSignatureProblem(
                 *chosen + ".sig", SignatureVerdict::Missing, input_.trustedKeys);
         }
         throw std::runtime_error(input_.invalidFileText);
@@ -95,7 +95,7 @@ std::string PackageVerifier::VerifiedDocument(ZipPackageReader& package) {
         SignedMessageHead::VersionInfoDocument(input_.gameGuid, entries->name), extracted_,
         signature, input_.trustedKeys);
     if (verdict != SignatureVerdict::Valid) {
-        attempt_.SignatureProblem =
+        attempt_.signatureProblem =
             DescribeSignatureProblem(entries->name + ".sig", verdict, input_.trustedKeys);
         throw std::runtime_error(input_.invalidFileText);
     }
@@ -119,7 +119,7 @@ std::string PackageVerifier::VerifiedParserCode(ZipPackageReader& package) {
     extracted_.clear();
     const ScramblerParams& params = input_.scrambler;
     auto* bytes = reinterpret_cast<unsigned char*>(code.data());
-    UnscrambleBytes(bytes, code.size(), bytes, params.Multiplier, params.Addend, params.StartKey,
+    UnscrambleBytes(bytes, code.size(), bytes, params.multiplier, params.addend, params.startKey,
                     code.size());
     const auto signatureEntry = package.FindEntry(kParserSignatureEntry, true);
     const SignatureVerdict verdict =
@@ -129,7 +129,7 @@ std::string PackageVerifier::VerifiedParserCode(ZipPackageReader& package) {
                                              input_.trustedKeys)
             : SignatureVerdict::Missing;
     if (verdict != SignatureVerdict::Valid) {
-        attempt_.SignatureProblem =
+        attempt_.signatureProblem =
             DescribeSignatureProblem(kParserSignatureEntry, verdict, input_.trustedKeys);
         throw std::runtime_error(input_.invalidParserCodeText);
     }

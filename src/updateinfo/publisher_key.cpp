@@ -40,16 +40,18 @@ constexpr std::streamsize kMaxKeyFileBytes = 4096;
 void ReadKeyFileText(const std::filesystem::path& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw KeyFileError("cannot read key file " + PathToUtf8(path));
+        throw UpdateInfoError(UpdateInfoErrorKind::KeyFile,
+                              "cannot read key file " + PathToUtf8(path));
     }
     text.resize(static_cast<std::size_t>(kMaxKeyFileBytes) + 1);
     in.read(text.data(), kMaxKeyFileBytes + 1);
     if (in.bad()) {
-        throw KeyFileError("cannot read key file " + PathToUtf8(path));
+        throw UpdateInfoError(UpdateInfoErrorKind::KeyFile,
+                              "cannot read key file " + PathToUtf8(path));
     }
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > static_cast<std::size_t>(kMaxKeyFileBytes)) {
-        throw KeyFileError("not a key file: " + PathToUtf8(path));
+        throw UpdateInfoError(UpdateInfoErrorKind::KeyFile, "not a key file: " + PathToUtf8(path));
     }
 }
 
@@ -131,7 +133,8 @@ PublisherPublicKey ReadPublicKeyFile(const std::filesystem::path& path) {
     ReadKeyFileText(path, text);
     auto key = PublisherPublicKey::FromBase64(text);
     if (!key) {
-        throw KeyFileError("not a public key file: " + PathToUtf8(path));
+        throw UpdateInfoError(UpdateInfoErrorKind::KeyFile,
+                              "not a public key file: " + PathToUtf8(path));
     }
     return *key;
 }
@@ -141,7 +144,8 @@ PublisherSecretKey ReadSecretKeyFile(const std::filesystem::path& path) {
     ReadKeyFileText(path, text.get());
     auto key = PublisherSecretKey::FromBase64(text.get());
     if (!key) {
-        throw KeyFileError("not a secret key file: " + PathToUtf8(path));
+        throw UpdateInfoError(UpdateInfoErrorKind::KeyFile,
+                              "not a secret key file: " + PathToUtf8(path));
     }
     return *key;
 }

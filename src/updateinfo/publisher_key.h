@@ -4,17 +4,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace corvane {
+#include "updateinfo/update_info_error.h"
 
-// A key file that cannot be read or does not hold a key of the right kind.
-class KeyFileError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+namespace corvane {
 
 inline constexpr std::size_t kPublisherPublicKeyBytes = 32;
 inline constexpr std::size_t kPublisherSecretKeyBytes = 64;
@@ -66,7 +61,8 @@ struct PublisherKeyPair {
 
 PublisherKeyPair GeneratePublisherKeyPair();
 
-// Key files hold the base64 text of one key (blanks and line breaks around it allowed).
+// Key files hold the base64 text of one key (blanks and line breaks around it allowed). A
+// file that cannot be read or holds no such key throws UpdateInfoError of kind KeyFile.
 PublisherPublicKey ReadPublicKeyFile(const std::filesystem::path& path);
 PublisherSecretKey ReadSecretKeyFile(const std::filesystem::path& path);
 

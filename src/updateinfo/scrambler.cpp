@@ -8,7 +8,7 @@ namespace {
 // The key runs on the plain byte on both sides, so the two directions stay in step.
 std::uint16_t NextKey(std::uint16_t key, unsigned char plain, const ScramblerParams& params) {
     const unsigned sum = (static_cast<unsigned>(plain) + key) % 256U;
-    return static_cast<std::uint16_t>((sum * params.Multiplier + params.Addend) % 65536U);
+    return static_cast<std::uint16_t>((sum * params.multiplier + params.addend) % 65536U);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ bool UnscrambleBytes(const unsigned char* source, std::size_t sourceLength, unsi
 
 std::string ScrambleBytes(std::string_view plain, const ScramblerParams& params) {
     std::string scrambled(plain.size(), '\0');
-    std::uint16_t key = params.StartKey;
+    std::uint16_t key = params.startKey;
     for (std::size_t i = 0; i < plain.size(); ++i) {
         const auto byte = static_cast<unsigned char>(plain[i]);
         scrambled[i] = static_cast<char>(byte ^ (key >> 8));

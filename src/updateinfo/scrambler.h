@@ -10,9 +10,9 @@ namespace corvane {
 // The three constants of the parser-code scrambler. Servers and program must agree on them;
 // the build configures them.
 struct ScramblerParams {
-    std::uint16_t Multiplier = 0;
-    std::uint16_t Addend = 0;
-    std::uint16_t StartKey = 0;
+    std::uint16_t multiplier = 0;
+    std::uint16_t addend = 0;
+    std::uint16_t startKey = 0;
 };
 
 ScramblerParams BuiltInScramblerParams();

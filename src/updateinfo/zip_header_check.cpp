@@ -30,7 +30,8 @@ class Bytes {
     }
     std::uint64_t Read(std::uint64_t offset, int width) const {
         if (!Has(offset, static_cast<std::uint64_t>(width))) {
-            throw ZipPackageError("a header runs past the end of the archive");
+            throw UpdateInfoError(UpdateInfoErrorKind::Package,
+                                  "a header runs past the end of the archive");
         }
         std::uint64_t value = 0;
         for (int i = width - 1; i >= 0; --i) {
@@ -47,7 +48,8 @@ class Bytes {
     std::uint64_t U64(std::uint64_t offset) const { return Read(offset, 8); }
     std::string_view Slice(std::uint64_t offset, std::uint64_t length) const {
         if (!Has(offset, length)) {
-            throw ZipPackageError("a header runs past the end of the archive");
+            throw UpdateInfoError(UpdateInfoErrorKind::Package,
+                                  "a header runs past the end of the archive");
         }
         return data_.substr(offset, length);
     }
@@ -58,7 +60,7 @@ class Bytes {
 };
 
 [[noreturn]] void Fail(std::string_view reason) {
-    throw ZipPackageError(std::string(reason));
+    throw UpdateInfoError(UpdateInfoErrorKind::Package, std::string(reason));
 }
 
 struct Directory {

@@ -79,10 +79,12 @@ ZipPackageReader::~ZipPackageReader() = default;
 
 void ZipPackageReader::Fail(std::string_view entry, std::string_view reason) const {
     if (entry.empty()) {
-        throw ZipPackageError(
+        throw UpdateInfoError(
+            UpdateInfoErrorKind::Package,
             FormatText("The package %s is not a valid ZIP archive: %s", {packageName_, reason}));
     }
-    throw ZipPackageError(FormatText("The package %s is not a valid ZIP archive: \"%s\": %s",
+    throw UpdateInfoError(UpdateInfoErrorKind::Package,
+                          FormatText("The package %s is not a valid ZIP archive: \"%s\": %s",
                                      {packageName_, entry, reason}));
 }
 
@@ -162,7 +164,10 @@ void ZipPackageReader::TestAllEntries(std::uint64_t maxInflatedBytes,
     }
     try {
         CheckZipHeaders(bytes_);
-    } catch (const ZipPackageError& error) {
+    } catch (const UpdateInfoError& error) {
+        if (error.Kind() != UpdateInfoErrorKind::Package) {
+            throw;
+        }
         Fail({}, error.what());
     }
     const zip_int64_t count = zip_get_num_entries(archive_->handle, 0);

@@ -13,7 +13,7 @@
 namespace corvane {
 
 // A ZIP package held in memory, read with libzip. The bytes must outlive the reader. Every
-// failure throws ZipPackageError naming the package and the cause.
+// failure throws UpdateInfoError of kind Package naming the package and the cause.
 class ZipPackageReader {
   public:
     // A package holds a handful of entries; thousands of them are a bomb of another kind,

@@ -10,12 +10,15 @@
 #include "updateinfo/zip_package_reader.h"
 
 // A package from a mirror is outside input: whatever its bytes, the test either passes or
-// throws ZipPackageError, and a package that passed can be listed and read.
+// throws the package kind of UpdateInfoError, and a package that passed can be listed and read.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
         corvane::CheckZipHeaders(bytes);
-    } catch (const corvane::ZipPackageError&) {
+    } catch (const corvane::UpdateInfoError& error) {
+        if (error.Kind() != corvane::UpdateInfoErrorKind::Package) {
+            throw;
+        }
     }
     try {
         corvane::ZipPackageReader reader(bytes, "fuzz.zip");
@@ -34,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         }
-    } catch (const corvane::ZipPackageError&) {
+    } catch (const corvane::UpdateInfoError& error) {
+        if (error.Kind() != corvane::UpdateInfoErrorKind::Package) {
+            throw;
+        }
     }
     return 0;
 }

@@ -83,15 +83,15 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
         const RunContext defaults;
         const std::string parser = ReadText(fs::path(CORVANE_PARSER_SAMPLES_DIR) / "loopshare.pas");
         mirror.Serve("/m/Parser.zip", MirrorReply(200, publisher.ParserPackage(
-                                                           parser, defaults.Retrieval.Scrambler)));
+                                                           parser, defaults.Retrieval.scrambler)));
     }
 
     // The run for the test game at version 1, in English, with the user of the case.
     screenshots::ScriptedQtView& Run(const RunCase& run) {
         context.TrustedPublisherKeys = {publisher.PublicKey()};
-        context.Retrieval.BuiltInMirrors = {mirror.Url("/m/")};
+        context.Retrieval.builtInMirrors = {mirror.Url("/m/")};
         // The reserve list is on the loopback server too: no name is ever looked up.
-        context.Retrieval.ReserveListUrlBase64 = Base64Encode(mirror.Url("/no-reserve.txt"));
+        context.Retrieval.reserveListUrlBase64 = Base64Encode(mirror.Url("/no-reserve.txt"));
 
         if (run.stallDownload) {
             host.SetFault(testing::FileFault::StallAfter, 1024);
@@ -107,16 +107,16 @@ class ScriptedRunTest : public ::testing::TestWithParam<RunCase> {
 
         RunEnvironment environment;
         environment.ExePath = dir / "exe" / "corvane";
-        environment.Arguments = {std::string("/GAMEGUID=") + testing::kTestGameGuid, "/FORCEVER=1",
+        environment.arguments = {std::string("/GAMEGUID=") + testing::kTestGameGuid, "/FORCEVER=1",
                                  "/IGNOREGAMENOTINSTALLED", "/LANG=EN"};
-        environment.Arguments.insert(environment.Arguments.end(), run.parameters.begin(),
+        environment.arguments.insert(environment.arguments.end(), run.parameters.begin(),
                                      run.parameters.end());
-        environment.LocalAppDataDir = [this] { return dir / "appdata"; };
-        environment.Services.shell = [this](const ShellExecuteRequest& request) {
+        environment.localAppDataDir = [this] { return dir / "appdata"; };
+        environment.services.shell = [this](const ShellExecuteRequest& request) {
             started.push_back(fs::path(request.fileName).filename().string());
             return ShellRunResult{true, {}};
         };
-        environment.Flows.runInstaller = [this](const KeepAliveWait&, const fs::path& installer,
+        environment.flows.runInstaller = [this](const KeepAliveWait&, const fs::path& installer,
                                                 const std::string&, std::int32_t& exitCode) {
             started.push_back(installer.filename().string());
             exitCode = 0;

@@ -51,7 +51,7 @@ void Gallery(TUpdaterLanguage lang, const QDir& folder) {
         run.Info.PatchLinks = {{"First mirror", "https://a.invalid/p.exe", "", false},
                                {"R&D mirror", "https://b.invalid/p.exe", "", false}};
         CheckOutcome outcome;
-        outcome.state = TUpdateState::Available;
+        outcome.state = UpdateStateKind::Available;
         outcome.updatePageText =
             "<b>Demo Game 1.3</b><br><br>Fixes the save games of chapter two, adds the "
             "<i>hard</i> mode and a <color=#008000>new ending</color>.<br><br>"

@@ -43,8 +43,8 @@ class DownloadFlowTest : public PresenterTest {
         FileDigest digest;
         std::string error;
         ASSERT_TRUE(Sha256OfFile(kInstaller, digest, error)) << error;
-        context.Info.PatchSize = static_cast<std::int32_t>(digest.Size);
-        context.Info.PatchFileSha256 = digest.Sha256;
+        context.Info.PatchSize = static_cast<std::int32_t>(digest.size);
+        context.Info.PatchFileSha256 = digest.sha256;
         context.Info.PatchCmdLine = "/DIR=\"" + PathToUtf8(gameDir_) + "\" /TEXT=v2";
         context.PatchFilePath = context.Config.UpdatesDir / "setup-update";
         fs::create_directories(gameDir_);

@@ -75,8 +75,8 @@ TEST_F(PatchTransferTest, TheWholeFileArrivesWithItsDigestAndReplacesAnOlderOne)
         FileDigest digest;
         std::string error;
         ASSERT_TRUE(Sha256OfFile(patch_, digest, error)) << error;
-        EXPECT_EQ(digest.Size, host_.File().Size());
-        EXPECT_EQ(digest.Sha256, host_.File().Sha256());
+        EXPECT_EQ(digest.size, host_.File().Size());
+        EXPECT_EQ(digest.sha256, host_.File().Sha256());
         EXPECT_FALSE(fs::exists(PartialPatchFilePath(patch_)));
 
         const auto size = static_cast<std::int64_t>(host_.File().Size());
@@ -303,7 +303,7 @@ TEST_F(PatchTransferTest, ALinkOrAFifoInTheWayIsReplacedNeverFollowed) {
         FileDigest digest;
         std::string error;
         ASSERT_TRUE(Sha256OfFile(patch_, digest, error)) << error;
-        EXPECT_EQ(digest.Sha256, host_.File().Sha256());
+        EXPECT_EQ(digest.sha256, host_.File().Sha256());
     }
 }
 

@@ -320,8 +320,8 @@ class PublishSimulateDownloadTest : public PublishSimulateTest {
         std::string error;
         EXPECT_TRUE(Sha256OfFile(kInstaller, digest, error)) << error;
         WriteBytes(dir / "v0.ini", "[Game]\r\nVersion=4\r\nPatchName=" + patchName +
-                                       "\r\nPatchFileSize=" + std::to_string(digest.Size) +
-                                       "\r\nPatchFileSha256=" + digest.Sha256 +
+                                       "\r\nPatchFileSize=" + std::to_string(digest.size) +
+                                       "\r\nPatchFileSha256=" + digest.sha256 +
                                        "\r\nPatchCmdLine=/DIR=\"" + Path("game") +
                                        "\" /TEXT=four\r\nPatchFileLinks=LoopShare;" +
                                        (from != nullptr ? *from : host).LandingUrl() +

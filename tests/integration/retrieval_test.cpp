@@ -50,14 +50,14 @@ class RetrievalTest : public ::testing::Test {
         context.Config.GameGUID = kGuid;
         context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "");
         context.TrustedPublisherKeys = {publisher.PublicKey()};
-        context.Retrieval.FixedStartIndex = 0;
-        context.Retrieval.ConnectTimeout = 5s;
-        context.Retrieval.ReadTimeout = 5s;
-        context.Retrieval.ReserveListUrlBase64 = Base64Encode(mirror.Url("/reserve.txt"));
-        context.Retrieval.Record = &record;
+        context.Retrieval.fixedStartIndex = 0;
+        context.Retrieval.connectTimeout = 5s;
+        context.Retrieval.readTimeout = 5s;
+        context.Retrieval.reserveListUrlBase64 = Base64Encode(mirror.Url("/reserve.txt"));
+        context.Retrieval.record = &record;
         goodDocument = VersionDocument(12, "good");
         goodInfo = publisher.InfoPackage({{"v0.ini", goodDocument}});
-        goodParser = publisher.ParserPackage(kCode, context.Retrieval.Scrambler);
+        goodParser = publisher.ParserPackage(kCode, context.Retrieval.scrambler);
         Publish("/good/", goodInfo, goodParser);
     }
 
@@ -98,10 +98,10 @@ TEST_F(RetrievalTest, AGoodMirrorGivesTheDocumentAndTheParserCode) {
     EXPECT_TRUE(result.Result);
     EXPECT_EQ(result.ResultText, Delivered(goodDocument));
     EXPECT_EQ(context.ParserCodeBuffer, kCode);
-    ASSERT_EQ(record.Attempts.size(), 1u);
-    EXPECT_EQ(record.Attempts[0].Url, Folder("/good/") + kPackage);
-    EXPECT_EQ(record.Attempts[0].Outcome, "ok");
-    EXPECT_FALSE(record.ReserveList);
+    ASSERT_EQ(record.attempts.size(), 1u);
+    EXPECT_EQ(record.attempts[0].url, Folder("/good/") + kPackage);
+    EXPECT_EQ(record.attempts[0].outcome, "ok");
+    EXPECT_FALSE(record.reserveList);
     EXPECT_EQ(wait.waits, 1);
     EXPECT_EQ(wait.wakes, 1);  // the ended worker wakes the wait instead of being polled
     EXPECT_EQ(context.ActiveHttpClient.Get(), nullptr);
@@ -156,19 +156,19 @@ TEST_F(RetrievalTest, TheErrorTableDecidesByTheKindOfFailure) {
         SCOPED_TRACE(c.name);
         const std::string first = c.source();
         const GetInfoResult result = Run({first, Folder("/good/")});
-        ASSERT_FALSE(record.Attempts.empty());
-        EXPECT_EQ(record.Attempts[0].Url, first + kPackage);
-        EXPECT_NE(record.Attempts[0].Outcome, "ok");
-        EXPECT_TRUE(Contains(record.Attempts[0].Outcome, c.outcomePart))
-            << record.Attempts[0].Outcome;
+        ASSERT_FALSE(record.attempts.empty());
+        EXPECT_EQ(record.attempts[0].url, first + kPackage);
+        EXPECT_NE(record.attempts[0].outcome, "ok");
+        EXPECT_TRUE(Contains(record.attempts[0].outcome, c.outcomePart))
+            << record.attempts[0].outcome;
         if (c.movesOn) {
             EXPECT_EQ(result.ResultText, Delivered(goodDocument));
-            ASSERT_EQ(record.Attempts.size(), 2u);
-            EXPECT_EQ(record.Attempts[1].Outcome, "ok");
+            ASSERT_EQ(record.attempts.size(), 2u);
+            EXPECT_EQ(record.attempts[1].outcome, "ok");
         } else {
-            EXPECT_EQ(result.ResultText, record.Attempts[0].Outcome);
+            EXPECT_EQ(result.ResultText, record.attempts[0].outcome);
             EXPECT_FALSE(result.Result);
-            EXPECT_EQ(record.Attempts.size(), 1u);
+            EXPECT_EQ(record.attempts.size(), 1u);
         }
     }
 }
@@ -178,28 +178,28 @@ TEST_F(RetrievalTest, ARedirectIsFollowed) {
     mirror.Serve("/moved/Parser.zip", {301, "", "text/plain", Folder("/good/Parser.zip")});
     const GetInfoResult result = Run({Folder("/moved/")});
     EXPECT_EQ(result.ResultText, Delivered(goodDocument));
-    EXPECT_EQ(record.Attempts.size(), 1u);
+    EXPECT_EQ(record.attempts.size(), 1u);
 }
 
 TEST_F(RetrievalTest, EmptyPackagesPassTheTestButHoldNoDocument) {
     Publish("/empty/", "", "");
     const GetInfoResult result = Run({Folder("/empty/"), Folder("/good/")});
     EXPECT_EQ(result.ResultText, kInvalidFile);
-    EXPECT_EQ(record.Attempts.size(), 1u);
-    EXPECT_EQ(record.Attempts[0].Outcome, "ok");
+    EXPECT_EQ(record.attempts.size(), 1u);
+    EXPECT_EQ(record.attempts[0].outcome, "ok");
 }
 
 // Time-outs count over the whole retrieval: the first two repeat their address, every later
 // one moves on.
 TEST_F(RetrievalTest, TheTimeOutCounterRetriesTheFirstSourceTwiceThenMovesOn) {
-    context.Retrieval.ReadTimeout = 1000ms;
+    context.Retrieval.readTimeout = 1000ms;
     FaultyPeer& first = Peer(FaultyPeer::Kind::Silent);
     FaultyPeer& second = Peer(FaultyPeer::Kind::Silent);
     const GetInfoResult result = Run({first.BaseUrl(), second.BaseUrl(), Folder("/good/")});
     EXPECT_EQ(result.ResultText, Delivered(goodDocument));
     std::vector<std::string> urls;
-    for (const auto& attempt : record.Attempts) {
-        urls.push_back(attempt.Url);
+    for (const auto& attempt : record.attempts) {
+        urls.push_back(attempt.url);
     }
     const std::string a = first.BaseUrl() + kPackage;
     const std::string b = second.BaseUrl() + kPackage;
@@ -210,32 +210,32 @@ TEST_F(RetrievalTest, TheTimeOutCounterRetriesTheFirstSourceTwiceThenMovesOn) {
 }
 
 TEST_F(RetrievalTest, AConnectTimeOutCountsLikeAReadTimeOut) {
-    context.Retrieval.ConnectTimeout = 1000ms;
+    context.Retrieval.connectTimeout = 1000ms;
     testing::FullBacklogListener stuck;
     const GetInfoResult result = Run({stuck.BaseUrl() + "/", Folder("/good/")});
     EXPECT_EQ(result.ResultText, Delivered(goodDocument));
-    EXPECT_EQ(record.Attempts.size(), 4u);
+    EXPECT_EQ(record.attempts.size(), 4u);
 }
 
 // A mirror that sends a byte at a time is never silent, but far below the low-speed limit.
 TEST_F(RetrievalTest, ATrickleCountsLikeAReadTimeOut) {
-    context.Retrieval.LowSpeedWindow = 500ms;
+    context.Retrieval.lowSpeedWindow = 500ms;
     FaultyPeer& trickle = Peer(FaultyPeer::Kind::Trickle);
     const GetInfoResult result = Run({trickle.BaseUrl(), Folder("/good/")});
     EXPECT_EQ(result.ResultText, Delivered(goodDocument));
-    ASSERT_EQ(record.Attempts.size(), 4u);
-    EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "Read timed out"))
-        << record.Attempts[0].Outcome;
+    ASSERT_EQ(record.attempts.size(), 4u);
+    EXPECT_TRUE(Contains(record.attempts[0].outcome, "Read timed out"))
+        << record.attempts[0].outcome;
     EXPECT_EQ(trickle.Requests(), 3);
 }
 
 TEST_F(RetrievalTest, TheStartIndexIsTriedFirstAndLeftOutOfTheWalk) {
-    context.Retrieval.FixedStartIndex = 2;
+    context.Retrieval.fixedStartIndex = 2;
     const GetInfoResult result =
         Run({Folder("/a/"), Folder("/b/"), Folder("/c/"), Folder("/good/")});
     std::vector<std::string> urls;
-    for (const auto& attempt : record.Attempts) {
-        urls.push_back(attempt.Url);
+    for (const auto& attempt : record.attempts) {
+        urls.push_back(attempt.url);
     }
     EXPECT_EQ(urls,
               (std::vector<std::string>{Folder("/c/") + kPackage, Folder("/a/") + kPackage,
@@ -247,12 +247,12 @@ TEST_F(RetrievalTest, TheTestServerComesFirstThenTheListFromItsStart) {
     mirror.Serve("/" + kPackage, {404, "", "text/plain"});
     context.Config.TestServer = true;
     context.Config.TestServerHost = "127.0.0.1:" + std::to_string(mirror.Port());
-    context.Retrieval.FixedStartIndex = 1;
+    context.Retrieval.fixedStartIndex = 1;
     const GetInfoResult result = Run({Folder("/a/"), Folder("/never/"), Folder("/good/")});
-    ASSERT_EQ(record.Attempts.size(), 3u);
-    EXPECT_EQ(record.Attempts[0].Url, mirror.Url("/" + kPackage));
-    EXPECT_EQ(record.Attempts[1].Url, Folder("/a/") + kPackage);
-    EXPECT_EQ(record.Attempts[2].Url, Folder("/good/") + kPackage);
+    ASSERT_EQ(record.attempts.size(), 3u);
+    EXPECT_EQ(record.attempts[0].url, mirror.Url("/" + kPackage));
+    EXPECT_EQ(record.attempts[1].url, Folder("/a/") + kPackage);
+    EXPECT_EQ(record.attempts[2].url, Folder("/good/") + kPackage);
     EXPECT_EQ(result.ResultText, Delivered(goodDocument));
 }
 
@@ -262,12 +262,12 @@ TEST_F(RetrievalTest, TheReserveListReplacesTheMirrorsOnceTheyAreUsedUp) {
                   "text/plain"});
     const GetInfoResult result = Run({Folder("/a/"), Folder("/b/")});
     EXPECT_EQ(result.ResultText, Delivered(goodDocument));
-    ASSERT_TRUE(record.ReserveList);
-    EXPECT_EQ(record.ReserveList->Url, mirror.Url("/reserve.txt"));
-    EXPECT_EQ(record.ReserveList->Outcome, "ok");
-    ASSERT_EQ(record.Attempts.size(), 5u);
-    EXPECT_EQ(record.Attempts[2].Url, Folder("/r1/") + kPackage);
-    EXPECT_EQ(record.Attempts[4].Url, Folder("/good/") + kPackage);
+    ASSERT_TRUE(record.reserveList);
+    EXPECT_EQ(record.reserveList->url, mirror.Url("/reserve.txt"));
+    EXPECT_EQ(record.reserveList->outcome, "ok");
+    ASSERT_EQ(record.attempts.size(), 5u);
+    EXPECT_EQ(record.attempts[2].url, Folder("/r1/") + kPackage);
+    EXPECT_EQ(record.attempts[4].url, Folder("/good/") + kPackage);
     EXPECT_EQ(context.Mirrors, (MirrorList{Folder("/r1/"), Folder("/r2/"), Folder("/good/")}));
 }
 
@@ -278,8 +278,8 @@ TEST_F(RetrievalTest, OnlyTheAddressesOfTheReserveListBecomeMirrors) {
     const GetInfoResult result = Run({Folder("/a/")});
     EXPECT_EQ(result.ResultText, Delivered(goodDocument));
     EXPECT_EQ(context.Mirrors, (MirrorList{good}));
-    ASSERT_EQ(record.Attempts.size(), 2u);
-    EXPECT_EQ(record.Attempts[1].Url, good + kPackage);
+    ASSERT_EQ(record.attempts.size(), 2u);
+    EXPECT_EQ(record.attempts[1].url, good + kPackage);
 }
 
 TEST_F(RetrievalTest, AFailedReserveListLeavesTheLastMirrorFailure) {
@@ -303,18 +303,18 @@ TEST_F(RetrievalTest, AFailedReserveListLeavesTheLastMirrorFailure) {
         mirror.Serve("/b/" + kPackage, {500, "b failed", "text/plain"});
         mirror.Serve("/a/" + kPackage, {404, "", "text/plain"});
         const GetInfoResult result = Run({Folder("/a/")});
-        ASSERT_EQ(record.Attempts.size(), 1u);
-        EXPECT_EQ(result.ResultText, record.Attempts[0].Outcome);
-        ASSERT_TRUE(record.ReserveList);
-        EXPECT_NE(record.ReserveList->Outcome, "ok");
+        ASSERT_EQ(record.attempts.size(), 1u);
+        EXPECT_EQ(result.ResultText, record.attempts[0].outcome);
+        ASSERT_TRUE(record.reserveList);
+        EXPECT_NE(record.reserveList->outcome, "ok");
     }
 }
 
 TEST_F(RetrievalTest, TheReserveListIsFetchedOnlyOnce) {
     mirror.Serve("/reserve.txt", {200, Folder("/r1/") + "\n" + Folder("/r2/"), "text/plain"});
     const GetInfoResult result = Run({Folder("/a/")});
-    EXPECT_EQ(record.Attempts.size(), 3u);
-    EXPECT_EQ(result.ResultText, record.Attempts.back().Outcome);
+    EXPECT_EQ(record.attempts.size(), 3u);
+    EXPECT_EQ(result.ResultText, record.attempts.back().outcome);
     int reserveFetches = 0;
     for (const auto& path : mirror.RequestedPaths()) {
         reserveFetches += path == "/reserve.txt" ? 1 : 0;
@@ -326,8 +326,8 @@ TEST_F(RetrievalTest, AnEmptyMirrorListGoesStraightToTheReserveList) {
     mirror.Serve("/reserve.txt", MirrorReply(200, Folder("/good/"), "text/plain"));
     const GetInfoResult result = Run({});
     EXPECT_EQ(result.ResultText, Delivered(goodDocument));
-    ASSERT_EQ(record.Attempts.size(), 1u);
-    EXPECT_TRUE(record.ReserveList);
+    ASSERT_EQ(record.attempts.size(), 1u);
+    EXPECT_TRUE(record.reserveList);
 }
 
 // The port rule of the settings: below 1 means 80, and the setting keeps the 80.
@@ -336,8 +336,8 @@ TEST_F(RetrievalTest, AProxyPortBelowOneIsTakenAsEighty) {
     const GetInfoResult result = Run({Folder("/good/")});
     EXPECT_EQ(context.Proxy.ProxyPort, 80);
     EXPECT_FALSE(result.Result);
-    ASSERT_EQ(record.Attempts.size(), 1u);
-    EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "port 80")) << record.Attempts[0].Outcome;
+    ASSERT_EQ(record.attempts.size(), 1u);
+    EXPECT_TRUE(Contains(record.attempts[0].outcome, "port 80")) << record.attempts[0].outcome;
 }
 
 TEST_F(RetrievalTest, TheDocumentIsChosenByTheInstalledVersion) {
@@ -419,11 +419,11 @@ TEST_F(RetrievalTest, SignaturesAreCheckedForDocumentAndParserCode) {
             goodParser);
     Publish("/stranger-doc/", stranger.InfoPackage({{"v0.ini", goodDocument}}), goodParser);
     Publish("/stranger-parser/", goodInfo,
-            stranger.ParserPackage(kCode, context.Retrieval.Scrambler));
+            stranger.ParserPackage(kCode, context.Retrieval.scrambler));
     Publish("/unsigned-doc/", publisher.Zip({{"v0.ini", entries[0].bytes}}), goodParser);
     Publish("/no-parser-bin/", goodInfo, publisher.Zip({{"Other.bin", "x"}}));
     Publish("/unsigned-parser/", goodInfo,
-            publisher.Zip({{"Parser.bin", ScrambleBytes(kCode, context.Retrieval.Scrambler)}}));
+            publisher.Zip({{"Parser.bin", ScrambleBytes(kCode, context.Retrieval.scrambler)}}));
 
     struct Case {
         const char* folder;
@@ -447,7 +447,7 @@ TEST_F(RetrievalTest, SignaturesAreCheckedForDocumentAndParserCode) {
         EXPECT_EQ(result.ResultText, c.expected);
         EXPECT_FALSE(result.Result);
         EXPECT_EQ(context.ParserCodeBuffer, "earlier code");
-        EXPECT_EQ(record.Attempts.size(), 1u);
+        EXPECT_EQ(record.attempts.size(), 1u);
     }
 
     context.TrustedPublisherKeys.clear();
@@ -490,13 +490,13 @@ TEST_F(RetrievalTest, AForgedFailureTextOffersNothing) {
             if (trusted) {
                 context.TrustedPublisherKeys = {publisher.PublicKey()};
             }
-            context.Retrieval.BuiltInMirrors = {c.source};
+            context.Retrieval.builtInMirrors = {c.source};
             record = {};
             const CheckOutcome outcome = GetUpdateInfo(context, wait.Wait());
-            ASSERT_FALSE(record.Attempts.empty());
-            EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "Version=999"))
-                << record.Attempts[0].Outcome;
-            EXPECT_EQ(outcome.state, TUpdateState::Error);
+            ASSERT_FALSE(record.attempts.empty());
+            EXPECT_TRUE(Contains(record.attempts[0].outcome, "Version=999"))
+                << record.attempts[0].outcome;
+            EXPECT_EQ(outcome.state, UpdateStateKind::Error);
             EXPECT_EQ(context.Info, UpdateInfo{});
             EXPECT_TRUE(context.PatchFilePath.empty());
             EXPECT_TRUE(outcome.mirrorNames.empty());
@@ -523,14 +523,14 @@ TEST_F(RetrievalTest, TwoGamesOfAFolderShareOneParserPackage) {
     const GetInfoResult other = Run({Folder("/good/")});
     EXPECT_EQ(other.ResultText, Delivered(otherDocument));
     EXPECT_EQ(context.ParserCodeBuffer, kCode);
-    ASSERT_EQ(record.Attempts.size(), 1u);
-    EXPECT_EQ(record.Attempts[0].Url, Folder("/good/") + otherPackage);
+    ASSERT_EQ(record.attempts.size(), 1u);
+    EXPECT_EQ(record.attempts[0].url, Folder("/good/") + otherPackage);
 }
 
 TEST_F(RetrievalTest, TheParserEntryIsFoundWithoutRegardToCase) {
     const std::string code = "short";
     Publish("/upper-parser/", goodInfo,
-            publisher.Zip({{"PARSER.BIN", ScrambleBytes(code, context.Retrieval.Scrambler)},
+            publisher.Zip({{"PARSER.BIN", ScrambleBytes(code, context.Retrieval.scrambler)},
                            {"parser.SIG", SignPublisherContent(SignedMessageHead::ParserCode(),
                                                                code, publisher.SecretKey())}}));
     const GetInfoResult result = Run({Folder("/upper-parser/")});
@@ -539,16 +539,16 @@ TEST_F(RetrievalTest, TheParserEntryIsFoundWithoutRegardToCase) {
 }
 
 TEST_F(RetrievalTest, APackageAboveTheCapStopsTheRetrieval) {
-    context.Retrieval.PackageCap = 64;
+    context.Retrieval.packageCap = 64;
     const GetInfoResult result = Run({Folder("/good/"), Folder("/good/")});
     EXPECT_FALSE(result.Result);
-    EXPECT_EQ(record.Attempts.size(), 1u);
+    EXPECT_EQ(record.attempts.size(), 1u);
 }
 
 TEST_F(RetrievalTest, ExitRequestedAndDisconnectEndTheWorkerAtOnce) {
     FaultyPeer& silent = Peer(FaultyPeer::Kind::Silent);
     context.Mirrors = {silent.BaseUrl(), Folder("/good/")};
-    context.Retrieval.ReadTimeout = 60s;
+    context.Retrieval.readTimeout = 60s;
     TGetInfoThread worker(context);
     worker.Start();
     ASSERT_TRUE(silent.WaitForRequests(1));
@@ -556,7 +556,7 @@ TEST_F(RetrievalTest, ExitRequestedAndDisconnectEndTheWorkerAtOnce) {
     EXPECT_TRUE(context.ActiveHttpClient.Disconnect());
     worker.Join();
     EXPECT_TRUE(worker.Finished());
-    EXPECT_EQ(record.Attempts.size(), 1u);
+    EXPECT_EQ(record.attempts.size(), 1u);
     for (const auto& path : mirror.RequestedPaths()) {
         EXPECT_FALSE(Contains(path, "/good/")) << path;
     }
@@ -566,7 +566,7 @@ TEST_F(RetrievalTest, ExitRequestedAndDisconnectEndTheWorkerAtOnce) {
 TEST_F(RetrievalTest, NoSourceIsTriedOnceExitWasRequested) {
     context.ExitRequested = true;
     const GetInfoResult result = Run({Folder("/good/")});
-    EXPECT_TRUE(record.Attempts.empty());
+    EXPECT_TRUE(record.attempts.empty());
     EXPECT_TRUE(mirror.RequestedPaths().empty());
     EXPECT_EQ(result.ResultText, "");
 }
@@ -582,8 +582,8 @@ TEST_F(RetrievalTest, AnUnknownHostMovesOnInAPrivateNetwork) {
             const GetInfoResult result =
                 Run({"http://corvane-mirror.invalid/versioninfo/", inside.Url("/good/")});
             EXPECT_EQ(result.ResultText, Delivered(goodDocument));
-            ASSERT_EQ(record.Attempts.size(), 2u);
-            EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "corvane-mirror.invalid"));
+            ASSERT_EQ(record.attempts.size(), 2u);
+            EXPECT_TRUE(Contains(record.attempts[0].outcome, "corvane-mirror.invalid"));
         },
         whyNot);
     if (!ran) {
@@ -600,14 +600,14 @@ TEST_F(RetrievalTest, AnHttpsMirrorNeedsACertificateOfATrustedAuthority) {
     secure.Serve("/good/" + kPackage, MirrorReply(200, goodInfo));
     secure.Serve("/good/Parser.zip", MirrorReply(200, goodParser));
 
-    context.Retrieval.CaFile = certificates.CaFile();
+    context.Retrieval.caFile = certificates.CaFile();
     EXPECT_EQ(Run({secure.Url("/good/")}).ResultText, Delivered(goodDocument));
 
     testing::LoopbackMirror untrusted(certificates.SelfSignedCert().string(),
                                       certificates.SelfSignedKey().string());
     const GetInfoResult result = Run({untrusted.Url("/good/"), Folder("/good/")});
     EXPECT_FALSE(result.Result);
-    EXPECT_EQ(record.Attempts.size(), 1u);
+    EXPECT_EQ(record.attempts.size(), 1u);
 }
 
 TEST_F(RetrievalTest, ThePackagesComeThroughTheProxyWithItsPassword) {
@@ -624,7 +624,7 @@ TEST_F(RetrievalTest, ThePackagesComeThroughTheProxyWithItsPassword) {
     context.Proxy.ProxyPass = "wrong";
     const GetInfoResult refused = Run({Folder("/good/"), Folder("/good/")});
     EXPECT_FALSE(refused.Result);
-    EXPECT_EQ(record.Attempts.size(), 1u);
+    EXPECT_EQ(record.attempts.size(), 1u);
 }
 
 // The retrieval needs no run: its input, a token and a client are all it reads, and the
@@ -635,7 +635,7 @@ TEST_F(RetrievalTest, TheRetrievalRunsFromItsInputAloneAndHandsBackWhatTheRunKee
     input.gameGuid = kGuid;
     input.mirrors = {Folder("/good/"), Folder("/other/"), Folder("/good/")};
     input.trustedKeys = {publisher.PublicKey()};
-    input.scrambler = context.Retrieval.Scrambler;
+    input.scrambler = context.Retrieval.scrambler;
     input.random.seed(7);
     input.invalidFileText = kInvalidFile;
     input.invalidParserCodeText = kInvalidParserCode;
@@ -653,8 +653,8 @@ TEST_F(RetrievalTest, TheRetrievalRunsFromItsInputAloneAndHandsBackWhatTheRunKee
     EXPECT_EQ(result.url, mirrors[start] + kPackage);
     EXPECT_EQ(result.mirrors, mirrors);
     EXPECT_EQ(result.random, drawn);
-    ASSERT_EQ(result.record.Attempts.size(), 1u);
-    EXPECT_EQ(result.record.Attempts[0].Url, mirrors[start] + kPackage);
+    ASSERT_EQ(result.record.attempts.size(), 1u);
+    EXPECT_EQ(result.record.attempts[0].url, mirrors[start] + kPackage);
 
     const RetrievalResult unstarted =
         UnstartedRetrieval(input, std::make_exception_ptr(std::runtime_error("no client")));
@@ -664,22 +664,22 @@ TEST_F(RetrievalTest, TheRetrievalRunsFromItsInputAloneAndHandsBackWhatTheRunKee
     EXPECT_EQ(unstarted.mirrors, mirrors);
     EXPECT_EQ(unstarted.random, input.random);
     EXPECT_FALSE(unstarted.parserCode);
-    EXPECT_TRUE(unstarted.record.Attempts.empty());
+    EXPECT_TRUE(unstarted.record.attempts.empty());
 }
 
 // A second check of the run adds its steps to those of the first.
 TEST_F(RetrievalTest, TheRunsRecordKeepsTheStepsOfEarlierChecks) {
     mirror.Serve("/reserve.txt", {200, Folder("/good/"), "text/plain"});
     Run({Folder("/a/")});
-    ASSERT_EQ(record.Attempts.size(), 2u);
+    ASSERT_EQ(record.attempts.size(), 2u);
     context.Mirrors = {Folder("/b/"), Folder("/good/")};
     const GetInfoResult second = RunGetInfoThread(context, wait.Wait());
     EXPECT_EQ(second.ResultText, Delivered(goodDocument));
-    ASSERT_EQ(record.Attempts.size(), 4u);
-    EXPECT_EQ(record.Attempts[0].Url, Folder("/a/") + kPackage);
-    EXPECT_EQ(record.Attempts[2].Url, Folder("/b/") + kPackage);
-    ASSERT_TRUE(record.ReserveList);
-    EXPECT_EQ(record.ReserveList->Outcome, "ok");
+    ASSERT_EQ(record.attempts.size(), 4u);
+    EXPECT_EQ(record.attempts[0].url, Folder("/a/") + kPackage);
+    EXPECT_EQ(record.attempts[2].url, Folder("/b/") + kPackage);
+    ASSERT_TRUE(record.reserveList);
+    EXPECT_EQ(record.reserveList->outcome, "ok");
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ namespace corvane::publish {
 namespace {
 
 nlohmann::ordered_json StepJson(const RetrievalStep& step) {
-    return {{"Url", step.Url},
-            {"Outcome", step.Outcome},
-            {"SignatureProblem", step.SignatureProblem.empty()
+    return {{"Url", step.url},
+            {"Outcome", step.outcome},
+            {"SignatureProblem", step.signatureProblem.empty()
                                      ? nlohmann::ordered_json(nullptr)
-                                     : nlohmann::ordered_json(step.SignatureProblem)}};
+                                     : nlohmann::ordered_json(step.signatureProblem)}};
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ int RunCheck(const std::vector<std::string>& args) {
     ApplyRetrievalOptions(commandLine, context);
     RetrievalSettings& retrieval = context.Retrieval;
     if (commandLine.Value("start-index")) {
-        retrieval.FixedStartIndex =
+        retrieval.fixedStartIndex =
             static_cast<std::size_t>(IntegerOption(commandLine, "start-index", 0, 0));
     }
     for (const std::int32_t version : IntegerListOption(commandLine, "ignored")) {
@@ -74,7 +74,7 @@ int RunCheck(const std::vector<std::string>& args) {
     }
 
     RetrievalRecord record;
-    retrieval.Record = &record;
+    retrieval.record = &record;
     std::string resultText;
     // No windows to keep alive: the worker is started and waited for.
     const CheckOutcome outcome = GetUpdateInfo(context, [&](RunContext& run) {
@@ -82,7 +82,7 @@ int RunCheck(const std::vector<std::string>& args) {
         worker.Start();
         worker.Join();
         resultText = worker.ResultText;
-        return GetInfoResult{std::move(worker.ResultText), worker.Result, worker.DocumentVerified};
+        return GetInfoResult{std::move(worker.ResultText), worker.Result, worker.documentVerified};
     });
     if (!outcome.errorPageText.empty()) {
         // What went wrong, on stderr, so that stdout holds the JSON alone.
@@ -107,12 +107,12 @@ int RunCheck(const std::vector<std::string>& args) {
                                    ? nlohmann::ordered_json(nullptr)
                                    : nlohmann::ordered_json(Sha256Hex(context.ParserCodeBuffer));
     auto attempts = nlohmann::ordered_json::array();
-    for (const auto& attempt : record.Attempts) {
+    for (const auto& attempt : record.attempts) {
         attempts.push_back(StepJson(attempt));
     }
     json["Attempts"] = std::move(attempts);
     json["ReserveList"] =
-        record.ReserveList ? StepJson(*record.ReserveList) : nlohmann::ordered_json(nullptr);
+        record.reserveList ? StepJson(*record.reserveList) : nlohmann::ordered_json(nullptr);
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     return 0;
 }

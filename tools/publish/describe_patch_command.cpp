@@ -32,12 +32,12 @@ int RunDescribePatch(const std::vector<std::string>& args) {
     if (!Sha256OfFile(path, digest, errorText)) {
         throw std::runtime_error(errorText);
     }
-    if (digest.Size > kLargestDescribable) {
+    if (digest.size > kLargestDescribable) {
         throw std::runtime_error(PathToUtf8(path) +
                                  " is 2 GiB or larger: PatchFileSize cannot describe it");
     }
-    std::cout << "PatchFileSize=" << digest.Size << '\n'
-              << "PatchFileSha256=" << digest.Sha256 << '\n';
+    std::cout << "PatchFileSize=" << digest.size << '\n'
+              << "PatchFileSha256=" << digest.sha256 << '\n';
     return 0;
 }
 

@@ -71,8 +71,8 @@ int RunSimulate(const std::vector<std::string>& args) {
 
     RunEnvironment environment = ScriptedRunEnvironment(options);
     const bool runPrograms = options.commandLine.Flag("run-programs");
-    environment.Services.shell = SimulatedShell(lines, context, runPrograms);
-    environment.Flows.runInstaller = SimulatedInstaller(lines, runPrograms);
+    environment.services.shell = SimulatedShell(lines, context, runPrograms);
+    environment.flows.runInstaller = SimulatedInstaller(lines, runPrograms);
 
     int exitCode = 0;
     try {

@@ -23,15 +23,15 @@ void ApplyRetrievalOptions(const CommandLine& commandLine, RunContext& context) 
                 mirror += '/';
             }
         }
-        retrieval.BuiltInMirrors = std::move(mirrors);
+        retrieval.builtInMirrors = std::move(mirrors);
     }
     if (const auto reserve = commandLine.Value("reserve-url")) {
-        retrieval.ReserveListUrlBase64 = Base64Encode(*reserve);
+        retrieval.reserveListUrlBase64 = Base64Encode(*reserve);
     }
     if (commandLine.Value("timeout-ms")) {
         const std::chrono::milliseconds timeout(IntegerOption(commandLine, "timeout-ms", 0, 1));
-        retrieval.ConnectTimeout = timeout;
-        retrieval.ReadTimeout = timeout;
+        retrieval.connectTimeout = timeout;
+        retrieval.readTimeout = timeout;
     }
     for (const auto& keyFile : commandLine.Values("key")) {
         context.TrustedPublisherKeys.push_back(ReadPublicKeyFile(PathFromUtf8(keyFile)));

@@ -106,18 +106,18 @@ ScriptedRunOptions ParseScriptedRun(const std::vector<std::string>& args,
 RunEnvironment ScriptedRunEnvironment(const ScriptedRunOptions& options) {
     RunEnvironment environment;
     environment.ExePath = options.exeDir / kProgramName;
-    environment.Arguments = options.programArguments;
+    environment.arguments = options.programArguments;
     if (options.appData) {
-        environment.LocalAppDataDir = [folder = *options.appData] {
+        environment.localAppDataDir = [folder = *options.appData] {
             fs::create_directories(folder);
             return folder;
         };
         // A .torrent handed over lands beside the per-user folder, not on the user's desktop.
-        environment.Flows.desktopDir = [folder = *options.appData] { return folder / "Desktop"; };
+        environment.flows.desktopDir = [folder = *options.appData] { return folder / "Desktop"; };
     } else {
-        environment.LocalAppDataDir = [] { return LocalAppDataDir(); };
+        environment.localAppDataDir = [] { return LocalAppDataDir(); };
     }
-    environment.Now = [] { return LocalDateTime::Now(); };
+    environment.now = [] { return LocalDateTime::Now(); };
     return environment;
 }
 

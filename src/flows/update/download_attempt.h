@@ -20,18 +20,18 @@ namespace corvane {
 // One download attempt as the dialog starts it: everything the attempt's worker reads, by
 // value, so that the windows' thread may go on reading and writing the run meanwhile.
 struct DownloadAttemptRequest {
-    TLink Link;
+    TLink link;
     std::size_t MirrorIndex = 0;
     std::string UserAgent;  // the link's, or the default
     std::filesystem::path DestFilePath;
     std::filesystem::path TmpFilePath;
     // The run's values that a parser script shares; the script works on these copies.
-    ParserSharedValues Shared;
+    ParserSharedValues shared;
     // The unscrambled parser code (the script author's mode reads it anew into a copy).
-    std::string ParserCode;
-    ProxySettings Proxy;
+    std::string parserCode;
+    ProxySettings proxy;
     // Never null in an attempt the flow starts.
-    std::shared_ptr<const TLocalizer> Texts;
+    std::shared_ptr<const TLocalizer> texts;
     std::filesystem::path UpdatesDir;
     bool UseParserPas = false;
     bool NoDownload = false;
@@ -43,8 +43,8 @@ struct DownloadAttemptResult {
     std::string ResultText;
     // What the attempt leaves for the run, taken over on the windows' thread once its worker
     // has ended; unset where the attempt did not get that far (or has nothing to say).
-    std::optional<ParserSharedValues> Shared;
-    std::optional<std::string> ParserCode;
+    std::optional<ParserSharedValues> shared;
+    std::optional<std::string> parserCode;
     std::optional<std::int32_t> ProxyPort;
 };
 

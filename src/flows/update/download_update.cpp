@@ -9,9 +9,9 @@
 #include "flows/integrate_flow.h"
 #include "flows/run_context.h"
 #include "flows/threading/active_cancel_scope.h"
+#include "flows/ui_loop.h"
 #include "flows/update/download_progress.h"
 #include "flows/update/update_flows.h"
-#include "flows/ui_loop.h"
 #include "flows/update_file_checks.h"
 #include "platform/file_lock.h"
 #include "platform/locale_info.h"
@@ -70,22 +70,22 @@ struct AttemptJob {
 // written them there itself; on the windows' thread, after the worker has ended.
 void TakeOverAttempt(RunContext& context, const DownloadAttemptRequest& request,
                      DownloadAttemptResult& result) {
-    if (result.Shared) {
-        ParserSharedValues& shared = *result.Shared;
+    if (result.shared) {
+        ParserSharedValues& shared = *result.shared;
         context.Info.Version = shared.UpdateVer;
         context.Config.GameVer = shared.GameVer;
         context.Info.PatchName = std::move(shared.PatchName);
         context.Info.PatchSize = shared.PatchSize;
         context.Config.GameGUID = std::move(shared.GameGUID);
         context.Info.PatchLinks = std::move(shared.PatchLinks);
-        result.Shared.reset();
+        result.shared.reset();
     }
-    if (result.ParserCode) {
-        context.ParserCodeBuffer = std::move(*result.ParserCode);
-        result.ParserCode.reset();
+    if (result.parserCode) {
+        context.ParserCodeBuffer = std::move(*result.parserCode);
+        result.parserCode.reset();
     }
     // The port the client fell back to is kept, unless the options page changed it meanwhile.
-    if (result.ProxyPort && context.Proxy.ProxyPort == request.Proxy.ProxyPort) {
+    if (result.ProxyPort && context.Proxy.ProxyPort == request.proxy.ProxyPort) {
         context.Proxy.ProxyPort = *result.ProxyPort;
     }
 }
@@ -174,13 +174,13 @@ bool UpdateFlows::DownloadUpdate() {
     DownloadAttemptRequest request;
     if (const auto index = presenter_.ChosenLink()) {
         request.MirrorIndex = *index;
-        request.Link = context_.Info.PatchLinks[*index];
+        request.link = context_.Info.PatchLinks[*index];
     }
-    request.UserAgent = DownloadUserAgent(request.Link);
+    request.UserAgent = DownloadUserAgent(request.link);
     request.DestFilePath = context_.PatchFilePath;
     request.TmpFilePath = PartialPatchFilePath(context_.PatchFilePath);
     const UpdateInfo& info = context_.Info;
-    request.Shared = {info.Version,
+    request.shared = {info.Version,
                       context_.Config.GameVer,
                       context_.SslAvailable,
                       info.PatchName,
@@ -188,9 +188,9 @@ bool UpdateFlows::DownloadUpdate() {
                       context_.Config.GameGUID,
                       static_cast<std::int32_t>(request.MirrorIndex),
                       info.PatchLinks};
-    request.ParserCode = context_.ParserCodeBuffer;
-    request.Proxy = context_.Proxy;
-    request.Texts = std::make_shared<const TLocalizer>(texts);
+    request.parserCode = context_.ParserCodeBuffer;
+    request.proxy = context_.Proxy;
+    request.texts = std::make_shared<const TLocalizer>(texts);
     request.UpdatesDir = context_.Config.UpdatesDir;
     request.UseParserPas = context_.Config.UseParserPas;
     request.NoDownload = context_.Config.NoDownload;
@@ -223,7 +223,7 @@ bool UpdateFlows::DownloadUpdate() {
     if (!request.TmpFilePath.empty() && !context_.PatchFilePath.empty()) {
         fs::remove(request.TmpFilePath, ignored);
     }
-    ShowDownloadError(request.Link, result.ResultText);
+    ShowDownloadError(request.link, result.ResultText);
     return false;
 }
 
@@ -264,7 +264,7 @@ DownloadAttemptResult UpdateFlows::RunAttempt(const DownloadAttemptRequest& requ
     auto job = std::make_shared<AttemptJob>();
     job->request = request;
     job->channel =
-        std::make_shared<WindowChannel>(presenter_, loop_, request.Texts, context_.Config.Lang,
+        std::make_shared<WindowChannel>(presenter_, loop_, request.texts, context_.Config.Lang,
                                         request.PatchIsTorrent, worker.Token());
     job->attempt = services_.attempt ? services_.attempt : DownloadAttempt(RunDownloadAttempt);
     // Waited for to its end, since what it found is taken over afterwards; the token ends its

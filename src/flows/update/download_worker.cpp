@@ -20,18 +20,18 @@ DownloadAttemptResult RunDownloadAttempt(const DownloadAttemptRequest& request,
                                          DownloadAttemptChannel& channel) {
     DownloadAttemptResult result;
     const std::shared_ptr<CancelToken>& token = channel.Token();
-    const TLocalizer& texts = *request.Texts;
+    const TLocalizer& texts = *request.texts;
     // The client's requests end at the token's cancel, as a disconnect ends them.
     const auto client = std::make_shared<HttpClient>();
     client->SetCancelToken(token);
-    ProxySettings proxy = request.Proxy;
+    ProxySettings proxy = request.proxy;
     ConfigureDownloadClient(*client, request.UserAgent, proxy);
-    if (proxy.ProxyPort != request.Proxy.ProxyPort) {
+    if (proxy.ProxyPort != request.proxy.ProxyPort) {
         result.ProxyPort = proxy.ProxyPort;
     }
 
-    ParserSharedValues shared = request.Shared;
-    std::string parserCode = request.ParserCode;
+    ParserSharedValues shared = request.shared;
+    std::string parserCode = request.parserCode;
     ParserStageInput input{
         .Http = *client,
         .cancel = *token,
@@ -40,7 +40,7 @@ DownloadAttemptResult RunDownloadAttempt(const DownloadAttemptRequest& request,
     };
     input.UpdatesDir = request.UpdatesDir;
     input.IsComponentSelected =
-        [game = InstalledGame(request.Shared.GameGUID)](const std::string& name) {
+        [game = InstalledGame(request.shared.GameGUID)](const std::string& name) {
             return game.IsComponentSelected(name);
         };
     input.ShowMessage = [&channel](const std::string& text) { channel.ShowMessage(text); };
@@ -52,8 +52,8 @@ DownloadAttemptResult RunDownloadAttempt(const DownloadAttemptRequest& request,
         ParserStageResult stage;
         RunOnThreadWithStack(script::kScriptStackSize,
                              [&] { stage = RunParserStage(input, parserCode); });
-        result.Shared = std::move(shared);
-        result.ParserCode = std::move(parserCode);
+        result.shared = std::move(shared);
+        result.parserCode = std::move(parserCode);
         if (!stage.ok) {
             result.ResultText = stage.ResultText;
             return result;
@@ -63,7 +63,7 @@ DownloadAttemptResult RunDownloadAttempt(const DownloadAttemptRequest& request,
         options.noDownload = request.NoDownload;
         // The size as the run goes on with it: the document's, or what its signed parser
         // script made of it.
-        options.signedSize = result.Shared->PatchSize;
+        options.signedSize = result.shared->PatchSize;
         if (options.signedSize <= 0 && options.torrent) {
             // A .torrent is a small file even when its document names no size: it is
             // bounded as the packages are.

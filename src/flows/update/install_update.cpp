@@ -53,9 +53,9 @@ bool UpdateFlows::KeepAuthenticUpdateFile() {
             job->read = Sha256OfFile(job->file, job->digest, ignored);
         });
         const bool sizeMatches =
-            info.PatchSize <= 0 || job->digest.Size == static_cast<std::uint64_t>(info.PatchSize);
+            info.PatchSize <= 0 || job->digest.size == static_cast<std::uint64_t>(info.PatchSize);
         authentic =
-            job->read && sizeMatches && EqualsIgnoreCase(job->digest.Sha256, info.PatchFileSha256);
+            job->read && sizeMatches && EqualsIgnoreCase(job->digest.sha256, info.PatchFileSha256);
     }
     if (!authentic) {
         std::error_code ignored;

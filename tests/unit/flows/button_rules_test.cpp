@@ -38,7 +38,7 @@ struct Case {
     const char* name;
     DialogPage page;
     RunMode mode;
-    TUpdateState state;
+    UpdateStateKind state;
     Flags flags;
     // Expected:
     DialogPage activePage;
@@ -63,7 +63,7 @@ constexpr auto kOptions = DialogPage::Options;
 constexpr auto kUpdater = RunMode::UPDATER;
 constexpr auto kSetup = RunMode::SETUP;
 constexpr auto kLauncher = RunMode::LAUNCHER;
-constexpr auto kAvailable = TUpdateState::Available;
+constexpr auto kAvailable = UpdateStateKind::Available;
 constexpr auto kDownload = DialogButton::Download;
 constexpr auto kCancelOk = DialogButton::CancelOk;
 constexpr auto kOptionsButton = DialogButton::Options;
@@ -80,7 +80,7 @@ const Case kCases[] = {
     // name, page, mode, state, flags,
     //     then: active page, download, close button, options, Enter's button, pressed by
     //     itself
-    {"checking page", kChecking, kUpdater, TUpdateState::Checking, kPlain,
+    {"checking page", kChecking, kUpdater, UpdateStateKind::Checking, kPlain,
          kChecking, kHidden, "Close", kOptionsHidden, kNone, {}},
     {"direct update", kInfo, kUpdater, kAvailable, kPlain,
          kInfo, kInstall, "Close", kOptionsShown, kDownload, {}},
@@ -105,12 +105,12 @@ const Case kCases[] = {
     {"no links: download stays as it was", kInfo, kUpdater, kAvailable,
      {false, false, false, false, kSize, false},
          kInfo, kHidden, "Close", kOptionsShown, kCancelOk, {}},
-    {"no update", kInfo, kUpdater, TUpdateState::NoUpdate, kPlain,
+    {"no update", kInfo, kUpdater, UpdateStateKind::NoUpdate, kPlain,
          kInfo, kHidden, "Close", kOptionsShown, kCancelOk, {}},
-    {"expired release", kInfo, kUpdater, TUpdateState::Checking,
+    {"expired release", kInfo, kUpdater, UpdateStateKind::Checking,
      {true, true, false, false, kSize, false},
          kInfo, kHidden, "Close", kOptionsHidden, kCancelOk, {}},
-    {"failed check goes on to the error page", kInfo, kUpdater, TUpdateState::Error, kPlain,
+    {"failed check goes on to the error page", kInfo, kUpdater, UpdateStateKind::Error, kPlain,
          kError, {"Retry", true}, "Close", kOptionsShown, kDownload, {}},
     {"progress page", kProgress, kUpdater, kAvailable, kForced,
          kProgress, kHidden, "Cancel", kOptionsHidden, kNone, {}},
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(PageModeStateFlags, ButtonRuleTable, ::testing::ValuesI
 // from.
 TEST_F(ButtonRules, TheErrorPageAfterAFailedCheckRemembersTheUpdatePage) {
     Start();
-    context.UpdateState = TUpdateState::Error;
+    context.UpdateState = UpdateStateKind::Error;
     presenter->ShowPage(kChecking);
     presenter->ShowPage(kInfo);
     EXPECT_EQ(presenter->ActivePage(), kError);
@@ -254,7 +254,7 @@ TEST_F(ButtonRules, ADownloadPressWhileADownloadRunsIsIgnored) {
 // fetches nothing, and a run that ends during the fetch shows nothing of it.
 TEST_F(ButtonRules, TheCheckShowsWhatItFound) {
     const std::string failure = "Unable to get information about update.";
-    const auto outcome = [](TUpdateState state, std::string page, std::string error,
+    const auto outcome = [](UpdateStateKind state, std::string page, std::string error,
                             std::vector<std::string> mirrors, int marked, std::string title) {
         CheckOutcome made;
         made.state = state;
@@ -286,9 +286,9 @@ TEST_F(ButtonRules, TheCheckShowsWhatItFound) {
          outcome(kAvailable, "New things", "", {"A", "B"}, 1, "My Game"), Shows::All, "Cancel",
          "Close", "", true},
         {"no update, one mirror", false,
-         outcome(TUpdateState::NoUpdate, "Updates not available.", "", {"One"}, 0, "Game X"),
+         outcome(UpdateStateKind::NoUpdate, "Updates not available.", "", {"One"}, 0, "Game X"),
          Shows::All, "Cancel", "Close", "", false},
-        {"a failure", false, outcome(TUpdateState::Error, "", failure, {}, -1, "Game X Updater"),
+        {"a failure", false, outcome(UpdateStateKind::Error, "", failure, {}, -1, "Game X Updater"),
          Shows::All, "Cancel", "Close", "Retry", false},
         {"the run ended during the fetch", false, ended, Shows::Nothing, "Cancel", "Cancel", "",
          false},
@@ -297,7 +297,7 @@ TEST_F(ButtonRules, TheCheckShowsWhatItFound) {
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
         presenter.reset();
-        context.UpdateState = TUpdateState::Checking;
+        context.UpdateState = UpdateStateKind::Checking;
         context.ErrorPageText.clear();
         context.Config.Expired = c.expired;
         view.buttons.clear();  // a new dialog's buttons have no captions yet
@@ -317,10 +317,10 @@ TEST_F(ButtonRules, TheCheckShowsWhatItFound) {
         EXPECT_EQ(view.labels[DialogLabel::UpdateInfo],
                   c.shows == Shows::Nothing ? "before" : c.outcome.updatePageText);
         const bool all = c.shows == Shows::All;
-        const bool failed = all && c.outcome.state == TUpdateState::Error;
+        const bool failed = all && c.outcome.state == UpdateStateKind::Error;
         EXPECT_EQ(view.labels[DialogLabel::Error], failed ? failure : "before");
         EXPECT_EQ(context.ErrorPageText, failed ? failure : "");
-        EXPECT_EQ(context.UpdateState, all ? c.outcome.state : TUpdateState::Checking);
+        EXPECT_EQ(context.UpdateState, all ? c.outcome.state : UpdateStateKind::Checking);
         EXPECT_EQ(view.title, all ? c.outcome.title : "Game X Updater");
         EXPECT_EQ(view.options.mirrorNames,
                   all ? c.outcome.mirrorNames : std::vector<std::string>{"old"});
@@ -331,7 +331,7 @@ TEST_F(ButtonRules, TheCheckShowsWhatItFound) {
 
 TEST_F(ButtonRules, RetryOnTheErrorPageRepeatsTheCheck) {
     Start();
-    context.UpdateState = TUpdateState::Error;
+    context.UpdateState = UpdateStateKind::Error;
     context.ErrorPageText = "Unable to get information about update.";
     presenter->ShowPage(kChecking);
     presenter->ShowPage(kInfo);
@@ -339,7 +339,7 @@ TEST_F(ButtonRules, RetryOnTheErrorPageRepeatsTheCheck) {
     EXPECT_EQ(view.labels[DialogLabel::Error], "Unable to get information about update.");
     view.calls.clear();
 
-    nextCheckState = TUpdateState::NoUpdate;
+    nextCheckState = UpdateStateKind::NoUpdate;
     presenter->OnButtonPressed(kDownload);
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(view.CallsStartingWith("ShowPage"),
@@ -351,7 +351,7 @@ TEST_F(ButtonRules, RetryOnTheErrorPageRepeatsTheCheck) {
 
 TEST_F(ButtonRules, ARetryThatFindsAForcedUpdateStartsItsDownload) {
     Start();
-    context.UpdateState = TUpdateState::Error;
+    context.UpdateState = UpdateStateKind::Error;
     presenter->ShowPage(kChecking);
     presenter->ShowPage(kInfo);
     nextCheckState = kAvailable;
@@ -380,7 +380,7 @@ TEST_F(ButtonRules, AForcedUpdateClosesTheDialogAfterItsInstallation) {
 
 TEST_F(ButtonRules, OptionsButtonEntersAndLeavesTheOptionsPage) {
     Start();
-    context.UpdateState = TUpdateState::NoUpdate;
+    context.UpdateState = UpdateStateKind::NoUpdate;
     presenter->ShowPage(kChecking);
     presenter->ShowPage(kInfo);
     presenter->OnButtonPressed(DialogButton::Options);
@@ -418,7 +418,7 @@ TEST_F(ButtonRules, PicturesAndTextsOfThePages) {
     presenter->ShowPage(kInfo);
     EXPECT_EQ(view.pictures[kInfo], PagePicture::Information);
     context.Info.Critical = true;
-    context.UpdateState = TUpdateState::NoUpdate;
+    context.UpdateState = UpdateStateKind::NoUpdate;
     presenter->ShowPage(kChecking);
     presenter->ShowPage(kInfo);
     EXPECT_EQ(view.pictures[kInfo], PagePicture::Information);

@@ -98,14 +98,14 @@ class CancelRace : public ::testing::Test {
     CancelRace() {
         context.Config.GameGUID = testing::kTestGameGuid;
         context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "");
-        context.Retrieval.FixedStartIndex = 0;
+        context.Retrieval.fixedStartIndex = 0;
         // A lost cancel ends as read time-outs, after which the retrieval moves on to the
         // second mirror and the reserve list, both on loopback.
-        context.Retrieval.ConnectTimeout = kLostCancel;
-        context.Retrieval.ReadTimeout = kLostCancel;
-        context.Retrieval.LowSpeedBytes = 0;
-        context.Retrieval.ReserveListUrlBase64 = Base64Encode(second.Url("/reserve.txt"));
-        context.Retrieval.Record = &record;
+        context.Retrieval.connectTimeout = kLostCancel;
+        context.Retrieval.readTimeout = kLostCancel;
+        context.Retrieval.lowSpeedBytes = 0;
+        context.Retrieval.reserveListUrlBase64 = Base64Encode(second.Url("/reserve.txt"));
+        context.Retrieval.record = &record;
     }
 
     testing::LoopbackMirror second;
@@ -156,13 +156,13 @@ TEST_F(CancelRace, TheCheckEndsWhereverTheCancelLands) {
 
         // Given up on, the worker would leave an empty failure and no record.
         EXPECT_TRUE(result.Result || !result.ResultText.empty()) << "the worker did not end";
-        ASSERT_LE(record.Attempts.size(), 1U);
-        if (!record.Attempts.empty()) {
+        ASSERT_LE(record.attempts.size(), 1U);
+        if (!record.attempts.empty()) {
             EXPECT_FALSE(result.Result);
-            EXPECT_TRUE(Contains(record.Attempts[0].Outcome, "cancelled"))
-                << record.Attempts[0].Outcome;
+            EXPECT_TRUE(Contains(record.attempts[0].outcome, "cancelled"))
+                << record.attempts[0].outcome;
         }
-        EXPECT_FALSE(result.DocumentVerified);
+        EXPECT_FALSE(result.documentVerified);
         EXPECT_EQ(context.ActiveCancel.Get(), nullptr);
         EXPECT_EQ(context.ActiveHttpClient.Get(), nullptr);
     }
@@ -227,7 +227,8 @@ TEST_F(CancelRace, ARunningScriptStopsWhereverTheCancelLands) {
                     return true;
                 },
                 [this] { CancelRunningWorker(context); }, cancelled);
-            worker.Start([work] { work->result = work->engine.Run(); }, [&view] { view.loop.Wake(); });
+            worker.Start([work] { work->result = work->engine.Run(); },
+                         [&view] { view.loop.Wake(); });
             // The scripts never end on their own: a lost cancel shows as a worker still
             // running once the bound has passed.
             const auto bound = std::chrono::steady_clock::now() + kLostCancel;
@@ -260,7 +261,7 @@ TEST(DownloadRace, CancelAndCloseWhileTheScriptWritesItsSharedVariables) {
         context.Config.Lang = TUpdaterLanguage::ulEng;
         context.Config.GameGUID = testing::kTestGameGuid;
         context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
-        context.UpdateState = TUpdateState::Available;
+        context.UpdateState = UpdateStateKind::Available;
         context.Info.Version = 12;
         context.Info.AllowIgnore = true;
         context.Info.HasPatchLinks = true;

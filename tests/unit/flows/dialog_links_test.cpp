@@ -76,11 +76,11 @@ TEST_F(DialogLinks, ByTarget) {
 TEST_F(DialogLinks, ClearIgnoredListSavesRechecksAndShowsTheOutcome) {
     AddIgnoredVersions(context.IgnoredVersions, "12,13");
     ASSERT_TRUE(SaveIgnoredVersions(context.IgnoredVersions, GameSettingsFile()).ok());
-    context.UpdateState = TUpdateState::NoUpdate;
+    context.UpdateState = UpdateStateKind::NoUpdate;
     Start();
     presenter->ShowPage(DialogPage::Information);
     view.calls.clear();
-    nextCheckState = TUpdateState::Available;
+    nextCheckState = UpdateStateKind::Available;
 
     presenter->OnLinkClicked("wnd:clearignoredlist");
     EXPECT_EQ(context.IgnoredVersions.Count(), 0);
@@ -88,7 +88,7 @@ TEST_F(DialogLinks, ClearIgnoredListSavesRechecksAndShowsTheOutcome) {
     EXPECT_EQ(view.options.ignoredLines, std::vector<std::string>{"<empty>"});
     EXPECT_EQ(view.CallsStartingWith("ShowPage"),
               (std::vector<std::string>{"ShowPage Checking", "ShowPage Information"}));
-    EXPECT_EQ(context.UpdateState, TUpdateState::Available);
+    EXPECT_EQ(context.UpdateState, UpdateStateKind::Available);
     EXPECT_FALSE(context.IgnoredListChanged);
 }
 

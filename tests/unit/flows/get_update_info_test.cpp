@@ -26,7 +26,7 @@ class GetUpdateInfoTest : public ::testing::Test {
         context.Config.UpdatesDir = "/home/u/.local/share/Corvane/Updates";
         context.Config.Lang = TUpdaterLanguage::ulEng;
         context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
-        context.Retrieval.BuiltInMirrors = {"http://a.invalid/", "http://b.invalid/"};
+        context.Retrieval.builtInMirrors = {"http://a.invalid/", "http://b.invalid/"};
     }
 
     // A retrieval that hands over text as a verified document.
@@ -57,17 +57,17 @@ TEST_F(GetUpdateInfoTest, DecidesByVersionInstalledVersionAndIgnoredList) {
         int version;
         int gameVer;
         std::string ignored;
-        TUpdateState expected;
+        UpdateStateKind expected;
     };
     const Case cases[] = {
-        {12, 11, "", TUpdateState::Available},
-        {12, 12, "", TUpdateState::NoUpdate},
-        {12, 11, "3,12", TUpdateState::NoUpdate},
-        {0, 0, "", TUpdateState::NoUpdate},
-        {-1, 0, "", TUpdateState::Error},
-        {5, -3, "", TUpdateState::Available},
+        {12, 11, "", UpdateStateKind::Available},
+        {12, 12, "", UpdateStateKind::NoUpdate},
+        {12, 11, "3,12", UpdateStateKind::NoUpdate},
+        {0, 0, "", UpdateStateKind::NoUpdate},
+        {-1, 0, "", UpdateStateKind::Error},
+        {5, -3, "", UpdateStateKind::Available},
         // A failed check stays a failure even when -1 stands on the list.
-        {-1, -5, "-1", TUpdateState::Error},
+        {-1, -5, "-1", UpdateStateKind::Error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -81,14 +81,14 @@ TEST_F(GetUpdateInfoTest, DecidesByVersionInstalledVersionAndIgnoredList) {
 
 TEST_F(GetUpdateInfoTest, AnAvailableUpdateShowsItsDescriptionAndPathInTheUpdatesFolder) {
     Check(Document(3));
-    EXPECT_EQ(outcome.state, TUpdateState::Available);
+    EXPECT_EQ(outcome.state, UpdateStateKind::Available);
     EXPECT_FALSE(outcome.expired);
     EXPECT_FALSE(outcome.runEnded);
     EXPECT_EQ(outcome.updatePageText, "New things");
     EXPECT_EQ(outcome.errorPageText, "");
     EXPECT_EQ(context.PatchFilePath,
               std::filesystem::path("/home/u/.local/share/Corvane/Updates/patch.exe"));
-    EXPECT_EQ(mirrorsSeen, context.Retrieval.BuiltInMirrors);
+    EXPECT_EQ(mirrorsSeen, context.Retrieval.builtInMirrors);
     EXPECT_EQ(outcome.title, "Game X Updater");
 }
 
@@ -122,7 +122,7 @@ TEST_F(GetUpdateInfoTest, AnUpdateWhoseFileCannotBeKeptSaysWhyOnItsPage) {
         SCOPED_TRACE(c.patchName + " " + c.links);
         Check("[Game]\r\nVersion=3\r\nPatchName=" + c.patchName + "\r\n" + c.links +
               "[En]\r\nGameDesc=New things\r\n");
-        EXPECT_EQ(outcome.state, TUpdateState::Available);
+        EXPECT_EQ(outcome.state, UpdateStateKind::Available);
         EXPECT_EQ(outcome.updatePageText, c.page);
     }
 }
@@ -130,7 +130,7 @@ TEST_F(GetUpdateInfoTest, AnUpdateWhoseFileCannotBeKeptSaysWhyOnItsPage) {
 TEST_F(GetUpdateInfoTest, NoUpdateShowsItsText) {
     context.Config.GameVer = 9;
     Check(Document(3));
-    EXPECT_EQ(outcome.state, TUpdateState::NoUpdate);
+    EXPECT_EQ(outcome.state, UpdateStateKind::NoUpdate);
     EXPECT_EQ(outcome.updatePageText, "Updates not available.");
     EXPECT_TRUE(context.PatchFilePath.empty());
 }
@@ -140,7 +140,7 @@ TEST_F(GetUpdateInfoTest, AFailureShowsTheTextOnTheErrorPageWithLineBreaksAsMark
     for (const bool verified : {false, true}) {
         SCOPED_TRACE(verified);
         Retrieve(GetInfoResult{"Could not connect\r\nsecond line\r\nthird", false, verified});
-        EXPECT_EQ(outcome.state, TUpdateState::Error);
+        EXPECT_EQ(outcome.state, UpdateStateKind::Error);
         EXPECT_EQ(outcome.errorPageText,
                   "Unable to get information about update.<br><br>Error: Could not "
                   "connect<br>second line<br>third<br><br>Please try again later.");
@@ -159,7 +159,7 @@ TEST_F(GetUpdateInfoTest, AFailedRetrievalIsNeverReadAsADocument) {
     for (const bool result : {false, true}) {
         SCOPED_TRACE(result);
         Retrieve(GetInfoResult{forged, result, false});
-        EXPECT_EQ(outcome.state, TUpdateState::Error);
+        EXPECT_EQ(outcome.state, UpdateStateKind::Error);
         EXPECT_EQ(context.Info, UpdateInfo{});
         EXPECT_EQ(context.Info, ParseVersionInfo("", RunMode::UPDATER, TUpdaterLanguage::ulEng));
         EXPECT_TRUE(context.PatchFilePath.empty());
@@ -181,7 +181,7 @@ TEST_F(GetUpdateInfoTest, AnExpiredReleaseFetchesNothing) {
     Check(Document(3));
     EXPECT_EQ(retrievals, 0);
     EXPECT_TRUE(outcome.expired);
-    EXPECT_EQ(outcome.state, TUpdateState::Checking);
+    EXPECT_EQ(outcome.state, UpdateStateKind::Checking);
     EXPECT_EQ(outcome.updatePageText, "Lifetime of an update system for this release has expired.");
 }
 
@@ -191,7 +191,7 @@ TEST_F(GetUpdateInfoTest, ClosingTheWindowDuringTheFetchChangesNothing) {
     Check(Document(3));
     EXPECT_EQ(retrievals, 1);
     EXPECT_TRUE(outcome.runEnded);
-    EXPECT_EQ(outcome.state, TUpdateState::Checking);
+    EXPECT_EQ(outcome.state, UpdateStateKind::Checking);
     EXPECT_EQ(context.Info, before);
     EXPECT_TRUE(context.PatchFilePath.empty());
 }
@@ -225,7 +225,7 @@ TEST_F(GetUpdateInfoTest, SetupModeReadsTheSetupSectionAndUsesTheSetupCaption) {
     context.Config.Mode = RunMode::SETUP;
     context.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::SETUP, "", "");
     Check("[Setup]\r\nVersion=1\r\nTorrentFileName=x.torrent\r\n");
-    EXPECT_EQ(outcome.state, TUpdateState::Available);
+    EXPECT_EQ(outcome.state, UpdateStateKind::Available);
     EXPECT_EQ(outcome.title, "Repack update");
 }
 

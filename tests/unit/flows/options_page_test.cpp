@@ -207,7 +207,7 @@ TEST_F(OptionsPageTest, TypedProxyFieldsSurviveThePagesOwnChangesAndAreTakenOver
 TEST_F(OptionsPageTest, AClearedListIsSavedAndTheCheckRepeatedFromTheUpdatePage) {
     AddIgnoredVersions(context.IgnoredVersions, "5,9");
     ASSERT_TRUE(SaveIgnoredVersions(context.IgnoredVersions, GameSettingsFile()).ok());
-    context.UpdateState = TUpdateState::NoUpdate;
+    context.UpdateState = UpdateStateKind::NoUpdate;
     Start();
     EnterFrom(DialogPage::Information);
     presenter->OnIgnoredListReset();
@@ -215,7 +215,7 @@ TEST_F(OptionsPageTest, AClearedListIsSavedAndTheCheckRepeatedFromTheUpdatePage)
     EXPECT_TRUE(view.options.resetIgnoredEnabled);  // the button keeps its state
     EXPECT_TRUE(context.IgnoredListChanged);
     view.calls.clear();
-    nextCheckState = TUpdateState::Available;
+    nextCheckState = UpdateStateKind::Available;
     Leave();
 
     EXPECT_EQ(ReadIgnoredVersionValue(GameSettingsFile()), "");
@@ -262,7 +262,7 @@ TEST_F(OptionsPageTest, AClearedListLeftWhileACancelledDownloadEndsIsCheckedAfte
         EXPECT_EQ(ReadIgnoredVersionValue(GameSettingsFile()), "");
         checksDuringDownload = checks;
     };
-    nextCheckState = TUpdateState::Available;
+    nextCheckState = UpdateStateKind::Available;
     presenter->OnButtonPressed(DialogButton::Download);
 
     EXPECT_EQ(checksDuringDownload, 0);

@@ -92,7 +92,7 @@ class PresenterTest : public ::testing::Test {
     }
 
     void Offer(std::int32_t version = 12) {
-        context.UpdateState = TUpdateState::Available;
+        context.UpdateState = UpdateStateKind::Available;
         context.Info.Version = version;
         context.Info.Desc = "New things";
     }
@@ -109,7 +109,7 @@ class PresenterTest : public ::testing::Test {
     FakeDialogView view;
     RecordingActions actions;
     std::vector<ShellExecuteRequest> shellRequests;
-    TUpdateState nextCheckState = TUpdateState::NoUpdate;
+    UpdateStateKind nextCheckState = UpdateStateKind::NoUpdate;
     // What the check finds instead of nextCheckState, and what it does while it fetches.
     std::optional<CheckOutcome> nextOutcome;
     std::function<void()> duringCheck;

@@ -131,7 +131,7 @@ TEST_F(UpdateFlowsTest, ASecondRunForTheSameUpdateFileSaysSoAndStartsNoAttempt) 
         RunContext run;
         run.Config = config;
         run.Localizer.emplace(TUpdaterLanguage::ulEng, RunMode::UPDATER, "", "Game X");
-        run.UpdateState = TUpdateState::Available;
+        run.UpdateState = UpdateStateKind::Available;
         run.Info = info;
         run.PatchFilePath = patchFile;
         FakeDialogView windows;

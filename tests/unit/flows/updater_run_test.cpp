@@ -40,11 +40,11 @@ class UpdaterRunTest : public ::testing::Test {
         fs::create_directories(exeDir);
         fs::create_directories(appData);
         environment.ExePath = exeDir / "corvane.exe";
-        environment.LocalAppDataDir = [this] { return appData; };
-        environment.Now = [] { return *LocalDateTime::FromParts(2026, 12, 14, 12); };
-        environment.Tls = &tls;
-        environment.Services.decimalSeparator = ".";
-        environment.Services.check = [this](RunContext& run) {
+        environment.localAppDataDir = [this] { return appData; };
+        environment.now = [] { return *LocalDateTime::FromParts(2026, 12, 14, 12); };
+        environment.tls = &tls;
+        environment.services.decimalSeparator = ".";
+        environment.services.check = [this](RunContext& run) {
             ++checks;
             if (duringCheck) {
                 duringCheck();
@@ -62,7 +62,7 @@ class UpdaterRunTest : public ::testing::Test {
                                                               : run.Texts().NormalAppCaption;
             return outcome;
         };
-        environment.Services.shell = [this](const ShellExecuteRequest& request) {
+        environment.services.shell = [this](const ShellExecuteRequest& request) {
             started.push_back(request);
             return ShellRunResult{true, {}};
         };
@@ -79,7 +79,7 @@ class UpdaterRunTest : public ::testing::Test {
     // Runs with the arguments; each `user` action runs when the run waits for the user (by
     // default the user closes the dialog from its close box).
     int Run(std::vector<std::string> arguments) {
-        environment.Arguments = std::move(arguments);
+        environment.arguments = std::move(arguments);
         if (viewPtr->duringWait.empty()) {
             viewPtr->duringWait.emplace_back(
                 [this] { (void)viewPtr->events->OnDialogCloseAsked(); });
@@ -118,7 +118,7 @@ class UpdaterRunTest : public ::testing::Test {
     FakeDialogView* viewPtr = &*viewSlot;
     int checks = 0;
     std::function<void()> duringCheck;
-    TUpdateState offer = TUpdateState::Available;
+    UpdateStateKind offer = UpdateStateKind::Available;
     std::int32_t offerVersion = 13;
     std::vector<ShellExecuteRequest> started;
 };
@@ -182,7 +182,7 @@ TEST_F(UpdaterRunTest, AGameThatIsNotInstalledStopsAllButTheInstallersRun) {
 
     // The installer runs before its game is there.
     Renew();
-    offer = TUpdateState::NoUpdate;
+    offer = UpdateStateKind::NoUpdate;
     Run({Guid(), "/LANG=EN", "/MODE=SETUP"});
     EXPECT_TRUE(viewPtr->boxes.empty());
     EXPECT_EQ(checks, 1);
@@ -191,7 +191,7 @@ TEST_F(UpdaterRunTest, AGameThatIsNotInstalledStopsAllButTheInstallersRun) {
 TEST_F(UpdaterRunTest, TheInstallersRunStaysQuietWhenARepackSwitchedItsCheckOff) {
     Register();
     fs::create_directory(exeDir / "SetupNotCheckUpdates");  // a folder does not count
-    offer = TUpdateState::NoUpdate;
+    offer = UpdateStateKind::NoUpdate;
     Run({Guid(), "/MODE=SETUP"});
     EXPECT_EQ(checks, 1);
 
@@ -236,7 +236,7 @@ TEST_F(UpdaterRunTest, TheInstallersWindowThatWineCannotReachLeavesTheDialogOnIt
 TEST_F(UpdaterRunTest, TheLauncherChecksBehindItsProgressWindowThenStartsTheGame) {
     Register();
     const fs::path game = dir.Path() / "game" / "game.exe";
-    offer = TUpdateState::NoUpdate;
+    offer = UpdateStateKind::NoUpdate;
     Run({Guid(), "/MODE=LAUNCHER", "/GAMEEXEFULLPATH=" + PathToUtf8(game),
          "/GAMEEXECMDLINE=-window"});
 
@@ -255,7 +255,7 @@ TEST_F(UpdaterRunTest, TheLauncherChecksBehindItsProgressWindowThenStartsTheGame
 TEST_F(UpdaterRunTest, TheLauncherStartsTheGameWhenTheUserSkipsTheCheck) {
     Register();
     duringCheck = [this] { viewPtr->events->OnProgressSkip(); };
-    offer = TUpdateState::Checking;  // the check ends early, deciding nothing
+    offer = UpdateStateKind::Checking;  // the check ends early, deciding nothing
     Run({Guid(), "/MODE=LAUNCHER", "/GAMEEXEPATH=game.exe"});
     EXPECT_FALSE(Called("ShowDialog"));
     EXPECT_EQ(started.size(), 1U);
@@ -344,7 +344,7 @@ TEST_F(UpdaterRunTest, AnErrorOfAnEventsFlowEndsTheRunInItsErrorBox) {
         started.clear();
         checks = 0;
         Register();
-        environment.Flows.integrate = [] { throw std::runtime_error("the flow broke"); };
+        environment.flows.integrate = [] { throw std::runtime_error("the flow broke"); };
         duringCheck = [this] {
             if (checks > 1) {
                 throw std::runtime_error("the flow broke");

@@ -1,5 +1,6 @@
 #include "updateinfo/publisher_signature.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -174,10 +175,12 @@ TEST(PublisherKey, KeyFilesAreWrittenOnceWithAPrivateSecret) {
     EXPECT_EQ(ReadSecretKeyFile(secretPath).PublicKey(), pair.publicKey);
     EXPECT_EQ(ReadPublicKeyFile(publicPath), pair.publicKey);
 
-    EXPECT_THROW(ReadSecretKeyFile(publicPath), KeyFileError);
-    EXPECT_THROW(ReadPublicKeyFile(dir / "missing.pub"), KeyFileError);
+    const auto keyFileError = ::testing::Throws<UpdateInfoError>(
+        ::testing::Property(&UpdateInfoError::Kind, UpdateInfoErrorKind::KeyFile));
+    EXPECT_THAT([&] { (void)ReadSecretKeyFile(publicPath); }, keyFileError);
+    EXPECT_THAT([&] { (void)ReadPublicKeyFile(dir / "missing.pub"); }, keyFileError);
     std::ofstream(dir / "garbage.key") << "this is no key\n";
-    EXPECT_THROW(ReadSecretKeyFile(dir / "garbage.key"), KeyFileError);
+    EXPECT_THAT([&] { (void)ReadSecretKeyFile(dir / "garbage.key"); }, keyFileError);
 }
 
 TEST(InfoPackage, AcceptsOnlyPlainDocumentNames) {

@@ -1,5 +1,6 @@
 // The pure pieces of the retrieval: addresses, the scrambler, the document choice, the
 // reserve list, the key list, the ZIP header check and SHA-256.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -101,19 +102,19 @@ TEST(Scrambler, RoundTripsAndRefusesUnequalLengths) {
     std::string out(plain.size(), '\0');
     ASSERT_TRUE(UnscrambleBytes(reinterpret_cast<const unsigned char*>(scrambled.data()),
                                 scrambled.size(), reinterpret_cast<unsigned char*>(out.data()),
-                                params.Multiplier, params.Addend, params.StartKey, out.size()));
+                                params.multiplier, params.addend, params.startKey, out.size()));
     EXPECT_EQ(out, plain);
 
     std::string inPlace = scrambled;
     auto* bytes = reinterpret_cast<unsigned char*>(inPlace.data());
-    ASSERT_TRUE(UnscrambleBytes(bytes, inPlace.size(), bytes, params.Multiplier, params.Addend,
-                                params.StartKey, inPlace.size()));
+    ASSERT_TRUE(UnscrambleBytes(bytes, inPlace.size(), bytes, params.multiplier, params.addend,
+                                params.startKey, inPlace.size()));
     EXPECT_EQ(inPlace, plain);
 
     std::string untouched(3, 'x');
     EXPECT_FALSE(UnscrambleBytes(reinterpret_cast<const unsigned char*>(scrambled.data()), 4,
                                  reinterpret_cast<unsigned char*>(untouched.data()),
-                                 params.Multiplier, params.Addend, params.StartKey, 3));
+                                 params.multiplier, params.addend, params.startKey, 3));
     EXPECT_EQ(untouched, "xxx");
 }
 
@@ -124,8 +125,8 @@ TEST(Scrambler, FeedsTheKeyWithThePlainByte) {
     const std::string scrambled = "\x41\x42";
     std::string out(2, '\0');
     UnscrambleBytes(reinterpret_cast<const unsigned char*>(scrambled.data()), 2,
-                    reinterpret_cast<unsigned char*>(out.data()), params.Multiplier, params.Addend,
-                    params.StartKey, 2);
+                    reinterpret_cast<unsigned char*>(out.data()), params.multiplier, params.addend,
+                    params.startKey, 2);
     EXPECT_EQ(out, "\x40\x42");
 }
 
@@ -184,7 +185,8 @@ class ZipPackageTest : public ::testing::Test {
             ZipPackageReader reader(bytes, "test.zip");
             reader.TestAllEntries(cap, keep);
             ADD_FAILURE() << "accepted";
-        } catch (const ZipPackageError& error) {
+        } catch (const UpdateInfoError& error) {
+            EXPECT_EQ(error.Kind(), UpdateInfoErrorKind::Package);
             EXPECT_NE(std::string(error.what()).find(reasonPart), std::string::npos)
                 << error.what();
             EXPECT_NE(std::string(error.what()).find("test.zip"), std::string::npos);
@@ -246,8 +248,10 @@ TEST_F(ZipPackageTest, DamageOfEveryKindIsRefused) {
 
 TEST_F(ZipPackageTest, AnEntryAboveTheCapIsRefused) {
     ZipPackageReader reader(good, "big.zip");
-    EXPECT_THROW(reader.TestAllEntries(4000), ZipPackageError);
-    EXPECT_THROW(reader.ReadEntry(0, 4000), ZipPackageError);
+    const auto packageError = ::testing::Throws<UpdateInfoError>(
+        ::testing::Property(&UpdateInfoError::Kind, UpdateInfoErrorKind::Package));
+    EXPECT_THAT([&] { reader.TestAllEntries(4000); }, packageError);
+    EXPECT_THAT([&] { (void)reader.ReadEntry(0, 4000); }, packageError);
 }
 
 // Compression bombs: each entry is far below the cap, together they are above it, and the
@@ -294,7 +298,8 @@ TEST_F(ZipPackageTest, EntriesKeptFromTheTestReadAsInflatedAndKeepTheirCap) {
     try {
         (void)reader.ReadEntry(0, 4000);
         ADD_FAILURE() << "a kept entry above the cap was returned";
-    } catch (const ZipPackageError& error) {
+    } catch (const UpdateInfoError& error) {
+        EXPECT_EQ(error.Kind(), UpdateInfoErrorKind::Package);
         EXPECT_NE(std::string(error.what()).find("a.txt"), std::string::npos) << error.what();
     }
     EXPECT_EQ(reader.ReadEntry(0, 1 << 20), std::string(5000, 'a'));  // handed over
@@ -307,7 +312,7 @@ TEST(Sha256, GivesTheStandardDigestInMemoryAndOfAFileReadInParts) {
     EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 
     // larger than the file reader's buffer, so it is hashed in several updates
-    std::string bytes(700 * 1024, '\0');
+    std::string bytes(std::size_t{700} * 1024, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(i * 131 % 251);
     }
@@ -317,8 +322,8 @@ TEST(Sha256, GivesTheStandardDigestInMemoryAndOfAFileReadInParts) {
     FileDigest digest;
     std::string error;
     ASSERT_TRUE(Sha256OfFile(path, digest, error)) << error;
-    EXPECT_EQ(digest.Size, bytes.size());
-    EXPECT_EQ(digest.Sha256, Sha256Hex(bytes));
+    EXPECT_EQ(digest.size, bytes.size());
+    EXPECT_EQ(digest.sha256, Sha256Hex(bytes));
     EXPECT_FALSE(Sha256OfFile(dir.Path() / "missing", digest, error));
     EXPECT_NE(error.find("no such file"), std::string::npos) << error;
 }

@@ -164,7 +164,8 @@ TEST(ZipHeaderCheck, RefusesLocalValuesThatDisagreeWithTheCentralDirectory) {
         try {
             CheckZipHeaders(BuildPackage(c.entry));
             ADD_FAILURE() << "accepted";
-        } catch (const ZipPackageError& error) {
+        } catch (const UpdateInfoError& error) {
+            EXPECT_EQ(error.Kind(), UpdateInfoErrorKind::Package);
             EXPECT_NE(std::string(error.what()).find(c.reasonPart), std::string::npos)
                 << error.what();
         }
