@@ -156,6 +156,10 @@ void TGetInfoThread::TakeResults() {
     job_.reset();
 }
 
+GetInfoResult TGetInfoThread::TakeFound() {
+    return {std::move(ResultText), Result, documentVerified};
+}
+
 void TGetInfoThread::Unpublish() {
     activeClient_.reset();
     activeCancel_.reset();
@@ -172,7 +176,7 @@ GetInfoResult RunGetInfoThread(RunContext& context, const KeepAliveWait& keepAli
     } else {
         worker.Join();
     }
-    return {std::move(worker.ResultText), worker.Result, worker.documentVerified};
+    return worker.TakeFound();
 }
 
 }  // namespace corvane

@@ -53,6 +53,9 @@ class TGetInfoThread {
     // was taken. False: it was given up on, and nothing of it is taken.
     [[nodiscard]] bool Stop(std::chrono::milliseconds limit);
 
+    // What Join() or Stop() took, handed on as one result (its text moved out).
+    GetInfoResult TakeFound();
+
     std::string Url;
     std::string ResultText;
     bool Result = false;

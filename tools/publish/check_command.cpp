@@ -81,8 +81,9 @@ int RunCheck(const std::vector<std::string>& args) {
         TGetInfoThread worker(run);
         worker.Start();
         worker.Join();
-        resultText = worker.ResultText;
-        return GetInfoResult{std::move(worker.ResultText), worker.Result, worker.documentVerified};
+        GetInfoResult found = worker.TakeFound();
+        resultText = found.ResultText;
+        return found;
     });
     if (!outcome.errorPageText.empty()) {
         // What went wrong, on stderr, so that stdout holds the JSON alone.
