@@ -316,6 +316,11 @@ void DialogPresenter::SetDefaultButton(std::optional<DialogButton> button) {
     }
 }
 
+void DialogPresenter::SetDialogBusy(bool busy) {
+    SetButtonEnabled(DialogButton::CancelOk, !busy);
+    dialogBusy_ = busy;
+}
+
 void DialogPresenter::SetDialogEnabled(bool enabled) {
     if (dialogEnabled_ != enabled) {
         dialogEnabled_ = enabled;

@@ -97,8 +97,8 @@ class DialogPresenter final : public DialogEvents {
     // A disabled dialog takes no input; a press or a link that reaches us meanwhile is none.
     void SetDialogEnabled(bool enabled);
     // While the installer runs, the .torrent file is handed over or the update is copied into
-    // the repack's folder, the dialog may not close.
-    void SetDialogBusy(bool busy) { dialogBusy_ = busy; }
+    // the repack's folder, the dialog may not close: its close button is disabled meanwhile.
+    void SetDialogBusy(bool busy);
     bool DialogBusy() const { return dialogBusy_; }
     // Between the steps of work on the windows' thread: what the windows have waiting.
     void HandlePendingEvents();

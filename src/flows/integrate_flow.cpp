@@ -113,12 +113,8 @@ void IntegrateIntoRepack(RunContext& context, DialogPresenter& presenter,
     request.copyUi.dispatchEvents = [&presenter] { presenter.HandlePendingEvents(); };
     IntegrationResult result;
     {
-        presenter.SetButtonEnabled(DialogButton::CancelOk, false);
         presenter.SetDialogBusy(true);
-        const ScopeExit idle([&] {
-            presenter.SetButtonEnabled(DialogButton::CancelOk, true);
-            presenter.SetDialogBusy(false);
-        });
+        const ScopeExit idle([&] { presenter.SetDialogBusy(false); });
         result = IntegrateUpdate(request, context.Info);
     }
     ReportOutcome(texts, presenter, result);

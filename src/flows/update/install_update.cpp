@@ -69,12 +69,8 @@ void UpdateFlows::InstallUpdate() {
     std::string errorText = texts.UnkSetupErrorMsg;
     std::int32_t exitCode = 0;
     {
-        presenter_.SetButtonEnabled(DialogButton::CancelOk, false);
         presenter_.SetDialogBusy(true);
-        const ScopeExit idle([&] {
-            presenter_.SetButtonEnabled(DialogButton::CancelOk, true);
-            presenter_.SetDialogBusy(false);
-        });
+        const ScopeExit idle([&] { presenter_.SetDialogBusy(false); });
         presenter_.SetLabelText(DialogLabel::Progress, texts.InstallStatus);
         if (!context_.Config.NoInstall) {
             if (!KeepAuthenticUpdateFile()) {

@@ -31,12 +31,10 @@ fs::path FindDesktop(const std::function<fs::path()>& desktopDir) {
 
 void UpdateFlows::TorrentFileOpen() {
     const TLocalizer& texts = context_.Texts();
-    presenter_.SetButtonEnabled(DialogButton::CancelOk, false);
     presenter_.SetDialogBusy(true);
     bool authentic = false;
     const ScopeExit finish([&] {
         presenter_.SetLabelText(DialogLabel::Progress, texts.TorrentFinishing);
-        presenter_.SetButtonEnabled(DialogButton::CancelOk, true);
         presenter_.SetDialogBusy(false);
         if (authentic) {
             presenter_.CloseDialog();
