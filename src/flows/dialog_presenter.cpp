@@ -332,27 +332,28 @@ void DialogPresenter::HandlePendingEvents() {
     loop_.HandlePendingEvents();
 }
 
+void DialogPresenter::ShowOkBox(MessageIcon icon, const std::string& text,
+                                const std::string& caption, BoxOwner owner) {
+    view_.ShowMessage({text, caption, icon, MessageButtons::Ok, MessageAnswer::Ok}, owner);
+}
+
 void DialogPresenter::ShowWarning(const std::string& text, BoxOwner owner) {
-    view_.ShowMessage({text, "", MessageIcon::Warning, MessageButtons::Ok, MessageAnswer::Ok},
-                      owner);
+    ShowOkBox(MessageIcon::Warning, text, "", owner);
 }
 
 void DialogPresenter::ShowError(const std::string& text, const std::string& caption,
                                 BoxOwner owner) {
-    view_.ShowMessage({text, caption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok},
-                      owner);
+    ShowOkBox(MessageIcon::Error, text, caption, owner);
 }
 
 void DialogPresenter::ShowInformation(const std::string& text, const std::string& caption,
                                       BoxOwner owner) {
-    view_.ShowMessage(
-        {text, caption, MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok}, owner);
+    ShowOkBox(MessageIcon::Information, text, caption, owner);
 }
 
 void DialogPresenter::ShowNotice(const std::string& text, const std::string& caption,
                                  BoxOwner owner) {
-    view_.ShowMessage({text, caption, MessageIcon::None, MessageButtons::Ok, MessageAnswer::Ok},
-                      owner);
+    ShowOkBox(MessageIcon::None, text, caption, owner);
 }
 
 bool DialogPresenter::AskYesNo(const std::string& text, const std::string& caption, bool defaultNo,

@@ -154,6 +154,9 @@ class DialogPresenter final : public DialogEvents {
         DialogPage page;
     };
 
+    // A box with only an OK button.
+    void ShowOkBox(MessageIcon icon, const std::string& text, const std::string& caption,
+                   BoxOwner owner);
     ButtonShown& Button(DialogButton button);
     void SetDefaultButton(std::optional<DialogButton> button);
     void FillPage(DialogPage page);
